@@ -1,0 +1,145 @@
+// Headless host: an emulated PC with nobody in front of it, driven entirely by its caller.
+#include "hosts/headless/headless.h"
+
+#include "platform/dos.h"
+#include "platform/host.h"
+
+#include <png.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace dos::headless {
+namespace {
+
+class HeadlessHost final : public Host {
+public:
+    uint64_t time_ms = 0;
+    unsigned long frames = 0;
+    FrameHook frame_hook = nullptr;
+    void* frame_ctx = nullptr;
+    IdleHook idle_hook = nullptr;
+    void* idle_ctx = nullptr;
+
+    uint64_t now_ms() override { return time_ms; }
+    void wait_ms(unsigned ms) override { time_ms += ms; }
+    void kbhit_called() override {
+        ++frames;
+        if (frame_hook) frame_hook(frames, frame_ctx);
+    }
+    void wait_key() override {
+        if (idle_hook) idle_hook(idle_ctx);
+        if (!key_queued()) {
+            std::fprintf(stderr,
+                         "headless host: getch() with no key queued after frame %lu; "
+                         "ending the run instead of waiting for ever\n",
+                         frames);
+            std::fflush(stderr);
+            std::_Exit(3);
+        }
+    }
+};
+
+HeadlessHost& host() {
+    static HeadlessHost h;
+    return h;
+}
+
+bool fail(std::string* error, const std::string& what) {
+    if (error) *error = what;
+    return false;
+}
+
+}  // namespace
+
+void install() {
+    if (attached_host() != &host()) attach(&host());
+}
+
+void reset() {
+    HeadlessHost& h = host();
+    h.time_ms = 0;
+    h.frames = 0;
+    h.frame_hook = nullptr;
+    h.idle_hook = nullptr;
+    clear_keys();
+    attach(&h);   // clock() counts from 0 again
+}
+
+void advance_ms(unsigned ms) { host().time_ms += ms; }
+uint64_t now_ms() { return host().time_ms; }
+void push_key(int code) { post_key(code); }
+unsigned long kbhit_calls() { return host().frames; }
+
+void set_frame_hook(FrameHook hook, void* ctx) {
+    host().frame_hook = hook;
+    host().frame_ctx = ctx;
+}
+
+void set_idle_hook(IdleHook hook, void* ctx) {
+    host().idle_hook = hook;
+    host().idle_ctx = ctx;
+}
+
+std::vector<uint8_t> capture_raw() {
+    const uint8_t* fb = video_memory();
+    return std::vector<uint8_t>(fb, fb + frame_bytes);
+}
+
+std::vector<uint8_t> capture_rgb(unsigned scale) {
+    if (scale == 0) scale = 1;
+    const uint8_t* fb = video_memory();
+    const Rgb* pal = palette();
+    const unsigned w = screen_width * scale;
+    std::vector<uint8_t> out(static_cast<size_t>(w) * screen_height * scale * 3);
+    uint8_t* p = out.data();
+    for (unsigned y = 0; y < screen_height; y++) {
+        uint8_t* row = p;
+        for (unsigned x = 0; x < screen_width; x++) {
+            const Rgb c = pal[fb[y * screen_width + x]];
+            for (unsigned s = 0; s < scale; s++) {
+                *p++ = c.r;
+                *p++ = c.g;
+                *p++ = c.b;
+            }
+        }
+        for (unsigned s = 1; s < scale; s++, p += w * 3) std::memcpy(p, row, w * 3);
+    }
+    return out;
+}
+
+bool write_png(const std::string& path, unsigned scale, std::string* error) {
+    if (scale == 0) scale = 1;
+    std::vector<uint8_t> rgb = capture_rgb(scale);
+    const unsigned w = screen_width * scale, h = screen_height * scale;
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return fail(error, path + ": " + std::strerror(errno));
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!png || !info || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        std::fclose(f);
+        return fail(error, path + ": PNG encoding failed");
+    }
+    png_init_io(png, f);
+    png_set_IHDR(png, info, w, h, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (unsigned y = 0; y < h; y++) png_write_row(png, rgb.data() + static_cast<size_t>(y) * w * 3);
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    if (std::fclose(f) != 0) return fail(error, path + ": " + std::strerror(errno));
+    return true;
+}
+
+bool write_raw(const std::string& path, std::string* error) {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return fail(error, path + ": " + std::strerror(errno));
+    size_t n = std::fwrite(video_memory(), 1, frame_bytes, f);
+    if (std::fclose(f) != 0 || n != frame_bytes) return fail(error, path + ": write failed");
+    return true;
+}
+
+}  // namespace dos::headless

@@ -1,0 +1,191 @@
+// The stack, the ownership map and regeneration; and the routing of window output through
+// the map, with the top window's blocks sent unmasked.
+#include "manager/winmgr.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+// Built after the screen (see the demo) and destroyed before it.
+WinManager Master_Of_Winds __attribute__((init_priority(1001)));
+Screen* Win_Host = nullptr;
+
+WinManager::WinManager()
+    : top(nullptr), bottom(nullptr), owner_map(nullptr), count(0), write_mask(nullptr), cols(0),
+      rows(0) {}
+
+WinManager::~WinManager() {
+    flush();
+    release();
+}
+
+void WinManager::release() {
+    delete[] owner_map;
+    delete[] write_mask;
+    owner_map = nullptr;
+    write_mask = nullptr;
+    cols = rows = 0;
+}
+
+void WinManager::init(Screen* screen) {
+    release();
+    Win_Host = screen;
+    cols = screen->get_maxx();
+    rows = screen->get_maxy();
+    const size_t cells = static_cast<size_t>(cols) * rows;
+    owner_map = new Window*[cells];
+    write_mask = new unsigned char[cells];
+    SetOwner(0, 0, cols - 1u, rows - 1u, nullptr);
+}
+
+void WinManager::SetOwner(unsigned ax1, unsigned ay1, unsigned ax2, unsigned ay2, Window* w) {
+    // Only grid cells have entries; a rectangle reaching past the grid is cut to it.
+    if (!cols || !rows) return;
+    ax2 = std::min(ax2, cols - 1u);
+    ay2 = std::min(ay2, rows - 1u);
+    if (ax1 > ax2 || ay1 > ay2) return;
+    for (unsigned y = ay1; y <= ay2; y++)
+        std::fill(owner_map + y * cols + ax1, owner_map + y * cols + ax2 + 1, w);
+}
+
+WinNode* WinManager::find(const Window* w) const {
+    for (WinNode* n = bottom; n; n = n->next)
+        if (n->window == w) return n;
+    return nullptr;
+}
+
+void WinManager::insert(Window* w) {
+    if (!w) return;
+    WinNode* node = new WinNode{nullptr, top, w};
+    if (top)
+        top->next = node;
+    else
+        bottom = node;
+    top = node;
+    SetOwner(w->get_x1(), w->get_y1(), w->get_x2(), w->get_y2(), w);
+    count++;
+    w->draw_self(w->get_x1(), w->get_y1(), w->get_x2(), w->get_y2());
+}
+
+void WinManager::remove(Window* w) {
+    if (!w) return;
+    WinNode* node = find(w);
+    if (!node) return;
+    if (node->prev)
+        node->prev->next = node->next;
+    else
+        bottom = node->next;
+    if (node->next)
+        node->next->prev = node->prev;
+    else
+        top = node->prev;
+    count--;
+    delete node;
+    regen(w->get_x1(), w->get_y1(), w->get_x2(), w->get_y2());
+}
+
+void WinManager::arise(Window* w) {
+    // Only open windows stand in the stack: raising one that is not there does nothing.
+    if (!w || !find(w)) return;
+    remove(w);
+    insert(w);
+}
+
+void WinManager::flush() {
+    while (count) remove(bottom->window);
+}
+
+void WinManager::update_ownership(unsigned ax1, unsigned ay1, unsigned ax2, unsigned ay2) {
+    SetOwner(ax1, ay1, ax2, ay2, nullptr);
+    for (WinNode* n = bottom; n; n = n->next) {
+        Window* w = n->window;
+        if (w->is_hidden()) continue;
+        SetOwner(std::max(w->get_x1(), ax1), std::max(w->get_y1(), ay1),
+                 std::min(w->get_x2(), ax2), std::min(w->get_y2(), ay2), w);
+    }
+}
+
+void WinManager::regen(unsigned ax1, unsigned ay1, unsigned ax2, unsigned ay2) {
+    update_ownership(ax1, ay1, ax2, ay2);
+    WinNode* n = bottom;
+    for (unsigned i = 0; i < count && n; i++, n = n->next) n->window->draw_self(ax1, ay1, ax2, ay2);
+    if (!Win_Host || !cols || !rows) return;
+    ax2 = std::min(ax2, cols - 1u);
+    ay2 = std::min(ay2, rows - 1u);
+    for (unsigned y = ay1; y <= ay2; y++)
+        for (unsigned x = ax1; x <= ax2; x++)
+            if (!owner_map[y * cols + x]) Win_Host->put_char(x, y, 32, 7);
+}
+
+void WinManager::cursor_gotoxy(unsigned x, unsigned y, Window* w) {
+    if (Win_Host && is_top(w) && !w->is_hidden()) Win_Host->cursor_gotoxy(x, y);
+}
+
+void WinManager::cursor_on() {
+    if (Win_Host) Win_Host->cursor_on();
+}
+
+void WinManager::cursor_off() {
+    if (Win_Host) Win_Host->cursor_off();
+}
+
+void WinManager::put_char(unsigned x, unsigned y, unsigned char ch, unsigned char attr, Window* w) {
+    const unsigned X = x + w->get_x1(), Y = y + w->get_y1();
+    if (who_owns(X, Y) == w) Win_Host->put_char(X, Y, ch, attr);
+}
+
+bool WinManager::build_mask(unsigned X, unsigned Y, unsigned w, unsigned h, const Window* win) {
+    // Mask byte i stands for the i-th cell of the block in row-major order.
+    bool covered = false;
+    unsigned char* m = write_mask;
+    for (unsigned j = 0; j < h; j++)
+        for (unsigned i = 0; i < w; i++) {
+            const bool own = who_owns(X + i, Y + j) == win;
+            *m++ = own;
+            covered |= !own;
+        }
+    return covered;
+}
+
+void WinManager::put_buffer(unsigned x, unsigned y, Raw_Buffer* buffer, Window* w) {
+    if (w->is_hidden() || !Win_Host) return;
+    const unsigned X = x + w->get_x1(), Y = y + w->get_y1();
+    if (is_top(w)) {
+        Win_Host->put_buffer(X, Y, buffer, nullptr);
+        return;
+    }
+    // A block never exceeds its window, so it fits the mask unless the window is larger
+    // than the grid; then its off-grid cells are owned by nobody and it is written in parts.
+    const unsigned bw = buffer->xsize, bh = buffer->ysize;
+    if (static_cast<size_t>(bw) * bh > static_cast<size_t>(cols) * rows) {
+        const unsigned char* cell = buffer->data;
+        for (unsigned j = 0; j < bh; j++)
+            for (unsigned i = 0; i < bw; i++, cell += 2)
+                if (who_owns(X + i, Y + j) == w) Win_Host->put_char(X + i, Y + j, cell[0], cell[1]);
+        return;
+    }
+    const bool covered = build_mask(X, Y, bw, bh, w);
+    Win_Host->put_buffer(X, Y, buffer, covered ? write_mask : nullptr);
+}
+
+void WinManager::BitBlt(unsigned x, unsigned y, unsigned sx1, unsigned sy1, unsigned sx2,
+                        unsigned sy2, unsigned pitch, unsigned char* pixels, Window* w) {
+    if (w->is_hidden() || !Win_Host || sx2 <= sx1 || sy2 <= sy1) return;
+    const unsigned X = x + w->get_x1(), Y = y + w->get_y1();
+    const unsigned bw = sx2 - sx1, bh = sy2 - sy1;
+    unsigned char* start = pixels + static_cast<size_t>(sy1) * 8 * pitch + sx1 * 6;
+    if (is_top(w)) {
+        Win_Host->BitBlt(X, Y, bw, bh, pitch, start, nullptr);
+        return;
+    }
+    if (static_cast<size_t>(bw) * bh > static_cast<size_t>(cols) * rows) {
+        // Larger than the grid: the grid part is what can be owned; send it on its own.
+        if (X >= cols || Y >= rows) return;
+        const unsigned cw = std::min(bw, cols - X), ch = std::min(bh, rows - Y);
+        const bool covered = build_mask(X, Y, cw, ch, w);
+        Win_Host->BitBlt(X, Y, cw, ch, pitch, start, covered ? write_mask : nullptr);
+        return;
+    }
+    const bool covered = build_mask(X, Y, bw, bh, w);
+    Win_Host->BitBlt(X, Y, bw, bh, pitch, start, covered ? write_mask : nullptr);
+}

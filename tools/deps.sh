@@ -1,0 +1,30 @@
+#!/bin/sh
+# Installs the Debian packages a build or test needs, or says exactly how to.
+# Usage: tools/deps.sh build|test|web
+set -eu
+build="g++ cmake make pkg-config libgtest-dev libbenchmark-dev libpng-dev libgif-dev libsdl2-dev"
+test="$build clang xvfb xauth xdotool tmux"
+web="$test emscripten nodejs npm chromium"
+case "${1:-build}" in
+  build) want=$build ;;
+  test) want=$test ;;
+  web) want=$web ;;
+  *) echo "usage: $0 build|test|web" >&2; exit 2 ;;
+esac
+missing=""
+for p in $want; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing="$missing $p"
+  fi
+done
+[ -z "$missing" ] && exit 0
+if [ "$(id -u)" -ne 0 ]; then
+  echo "Missing Debian packages. Run:" >&2
+  echo "  sudo apt-get install -y$missing" >&2
+  exit 1
+fi
+echo "Installing Debian packages:$missing"
+export DEBIAN_FRONTEND=noninteractive
+apt-get update -qq
+# shellcheck disable=SC2086
+apt-get install -y -qq --no-install-recommends $missing >/dev/null
