@@ -1,0 +1,47 @@
+# The two commands: `make demo` and `make test`. Everything else is for developers.
+JOBS ?= $(shell nproc 2>/dev/null || echo 4)
+BIN := build/bin
+
+.PHONY: all build demo test test-unit test-asan test-install test-e2e fuzz-short bench deps deps-test \
+        web serve docs-shots clean
+
+all: build
+
+deps:
+	@tools/deps.sh build
+
+deps-test:
+	@tools/deps.sh test
+
+build: deps
+	@cmake --preset default >/dev/null
+	@cmake --build --preset default -j $(JOBS)
+
+demo: build
+	@cd $(BIN) && ./zavdemo
+
+test: deps-test test-unit test-asan test-install test-e2e fuzz-short
+	@echo "make test: all passed"
+
+test-unit: build
+	@ctest --preset default -j $(JOBS)
+
+test-asan:
+	@cmake --preset asan >/dev/null
+	@cmake --build --preset asan -j $(JOBS)
+	@ctest --preset asan -j $(JOBS)
+
+test-install: build
+	@tests/install/run.sh
+
+test-e2e: build
+	@tests/e2e/run_all.sh $(BIN)
+
+fuzz-short:
+	@tools/fuzz.sh 30
+
+bench: build
+	@for b in build/bench/*/*_bench; do echo "== $$b"; (cd $(BIN) && ../../$$b) || exit 1; done
+
+clean:
+	rm -rf build build-asan build-fuzz build-web build-install

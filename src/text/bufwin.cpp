@@ -1,0 +1,56 @@
+// Buffer window: file and fill constructors, single interior cells and unstored blocks.
+#include "text/bufwin.h"
+
+#include "manager/winmgr.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+BufferWindow::BufferWindow(unsigned ax1, unsigned ay1, unsigned ax2, unsigned ay2,
+                           unsigned char style, unsigned char attr, const char* filename)
+    : VanillaWindow(ax1, ay1, ax2, ay2, style, attr) {
+    if (!filename || xsize < 3 || ysize < 3) return;
+    FILE* f = std::fopen(filename, "rb");
+    if (!f) return;
+    for (int row = 1; row <= ysize - 2; row++) {
+        // Read as bytes, so a file that ends inside a cell still sets that cell's character
+        // and leaves a determined attribute; what a short file does not reach stays blank.
+        const size_t want = 2 * (xsize - 2u);
+        if (std::fread(cell(1, row), 1, want, f) < want) break;
+    }
+    std::fclose(f);
+}
+
+BufferWindow::BufferWindow(unsigned ax1, unsigned ay1, unsigned ax2, unsigned ay2,
+                           unsigned char style, unsigned char attr, unsigned char fill_char,
+                           unsigned char fill_attr)
+    : VanillaWindow(ax1, ay1, ax2, ay2, style, attr) {
+    for (int row = 1; row <= ysize - 2; row++)
+        for (int x = 1; x <= xsize - 2; x++) store(x, row, fill_char, fill_attr);
+}
+
+void BufferWindow::putxy(unsigned x, unsigned y, unsigned char ch, unsigned char attr) {
+    // xsize - 2 would wrap for a window one cell wide; such a window has no interior either.
+    if (xsize < 3 || ysize < 3 || x >= xsize - 2u || y >= ysize - 2u) return;
+    store(static_cast<int>(x + 1), static_cast<int>(y + 1), ch, attr);
+    Master_Of_Winds.put_char(x + 1, y + 1, ch, attr, this);
+}
+
+void BufferWindow::putbuf(unsigned x, unsigned y, Raw_Buffer* buffer) {
+    if (!buffer || x >= xsize || y >= ysize) return;
+    // The manager passes the top window's blocks on whole, trusting each window to stay
+    // inside its rectangle, so a block reaching past the window is cut here.
+    const unsigned w = std::min<unsigned>(buffer->xsize, xsize - x);
+    const unsigned h = std::min<unsigned>(buffer->ysize, ysize - y);
+    if (w == 0 || h == 0) return;
+    if (w == buffer->xsize && h == buffer->ysize) {
+        Master_Of_Winds.put_buffer(x, y, buffer, this);
+        return;
+    }
+    Raw_Buffer part(static_cast<uint16_t>(w), static_cast<uint16_t>(h), 2);
+    for (unsigned r = 0; r < h; r++)
+        std::memcpy(part.data + 2 * w * r, buffer->data + 2 * static_cast<size_t>(buffer->xsize) * r,
+                    2 * w);
+    Master_Of_Winds.put_buffer(x, y, &part, this);
+}

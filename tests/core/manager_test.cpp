@@ -1,0 +1,371 @@
+// The window manager: stack, ownership, regeneration, cursor control and output routing.
+#include "support/cell_window.h"
+#include "support/screen_fixture.h"
+
+#include <vector>
+
+namespace {
+
+class Manager : public ScreenTest {
+protected:
+    unsigned char stored_ch(unsigned x, unsigned y) {
+        unsigned char ch, attr;
+        screen->get_char(x, y, &ch, &attr);
+        return ch;
+    }
+    unsigned char stored_attr(unsigned x, unsigned y) {
+        unsigned char ch, attr;
+        screen->get_char(x, y, &ch, &attr);
+        return attr;
+    }
+    // Every cell of the rectangle shows window w's own cell.
+    bool shows(const CellWindow& w, unsigned l, unsigned t, unsigned r, unsigned b) {
+        for (unsigned y = t; y <= b; y++)
+            for (unsigned x = l; x <= r; x++) {
+                const unsigned cx = x - w.get_x1(), cy = y - w.get_y1();
+                if (stored_ch(x, y) != w.ch_at(cx, cy) || stored_attr(x, y) != w.attr_at(cx, cy)) return false;
+                if (!cell_shows(x, y, w.ch_at(cx, cy), w.attr_at(cx, cy))) return false;
+            }
+        return true;
+    }
+    bool blank(unsigned l, unsigned t, unsigned r, unsigned b) {
+        for (unsigned y = t; y <= b; y++)
+            for (unsigned x = l; x <= r; x++)
+                if (stored_ch(x, y) != 0x20 || stored_attr(x, y) != 7 || !cell_shows(x, y, 0x20, 7)) return false;
+        return true;
+    }
+    bool owned_by(const Window* w, unsigned l, unsigned t, unsigned r, unsigned b) {
+        for (unsigned y = t; y <= b; y++)
+            for (unsigned x = l; x <= r; x++)
+                if (Master_Of_Winds.who_owns(x, y) != w) return false;
+        return true;
+    }
+};
+
+TEST_F(Manager, WindowCornersInAnyOrder) {
+    CellWindow w(10, 5, 3, 2);
+    EXPECT_EQ(w.get_x1(), 3u);
+    EXPECT_EQ(w.get_x2(), 10u);
+    EXPECT_EQ(w.get_y1(), 2u);
+    EXPECT_EQ(w.get_y2(), 5u);
+    EXPECT_EQ(w.get_xsize(), 8u);
+    EXPECT_EQ(w.get_ysize(), 4u);
+    EXPECT_EQ(w.species(), 1);
+}
+
+TEST_F(Manager, OneCellWideWindowNeverOpens) {
+    CellWindow thin(4, 1, 4, 9);
+    const std::vector<uint8_t> before = dos::headless::capture_raw();
+    thin.open();
+    EXPECT_EQ(thin.is_opened(), 0);
+    EXPECT_EQ(Master_Of_Winds.wincount(), 0u);
+    EXPECT_EQ(dos::headless::capture_raw(), before);
+    CellWindow small(0, 0, 1, 1);
+    small.open();
+    EXPECT_EQ(Master_Of_Winds.wincount(), 1u);
+    EXPECT_TRUE(shows(small, 0, 0, 1, 1));
+}
+
+TEST_F(Manager, OpenCloseTwiceChangesNothing) {
+    CellWindow w(2, 2, 6, 5);
+    w.open();
+    w.open();
+    EXPECT_EQ(Master_Of_Winds.wincount(), 1u);
+    w.close();
+    w.close();
+    EXPECT_EQ(Master_Of_Winds.wincount(), 0u);
+    EXPECT_EQ(Master_Of_Winds.get_top(), nullptr);
+    EXPECT_EQ(Master_Of_Winds.get_bottom(), nullptr);
+    EXPECT_TRUE(blank(2, 2, 6, 5));
+}
+
+TEST_F(Manager, LaterWindowOwnsOverlapUntilTheOtherIsRaised) {
+    CellWindow a(0, 0, 9, 5, 'a', 0x1E), b(5, 3, 14, 9, 'b', 0x2F);
+    a.open();
+    b.open();
+    EXPECT_TRUE(owned_by(&b, 5, 3, 9, 5));
+    EXPECT_TRUE(shows(b, 5, 3, 14, 9));
+    a.up_Simba();
+    EXPECT_TRUE(owned_by(&a, 0, 0, 9, 5));
+    EXPECT_TRUE(owned_by(&b, 10, 3, 14, 9));
+    EXPECT_TRUE(owned_by(&b, 5, 6, 9, 9));
+    EXPECT_EQ(Master_Of_Winds.is_top(&a), 1);
+    EXPECT_EQ(Master_Of_Winds.is_top(&b), 0);
+    EXPECT_TRUE(shows(a, 0, 0, 9, 5));
+    EXPECT_TRUE(shows(b, 10, 3, 14, 9));
+}
+
+TEST_F(Manager, ClosingAnyOfThreeKeepsTheOthersInOrder) {
+    for (int which = 0; which < 3; which++) {
+        CellWindow w0(0, 0, 10, 6, 'a', 0x1E), w1(4, 2, 14, 8, 'j', 0x2F), w2(8, 4, 18, 10, 's', 0x4E);
+        CellWindow* ws[3] = {&w0, &w1, &w2};
+        for (CellWindow* w : ws) w->open();
+        ws[which]->close();
+        std::vector<Window*> order;
+        for (WinNode* n = Master_Of_Winds.get_bottom(); n; n = n->next) order.push_back(n->window);
+        std::vector<Window*> want;
+        for (int i = 0; i < 3; i++)
+            if (i != which) want.push_back(ws[i]);
+        EXPECT_EQ(order, want) << "closed window " << which;
+        EXPECT_EQ(Master_Of_Winds.get_top()->window, want.back());
+        EXPECT_EQ(Master_Of_Winds.get_bottom()->prev, nullptr);
+        EXPECT_EQ(Master_Of_Winds.get_top()->next, nullptr);
+        // The closed rectangle shows the others, by stacking order, or blanks.
+        for (unsigned y = ws[which]->get_y1(); y <= ws[which]->get_y2(); y++)
+            for (unsigned x = ws[which]->get_x1(); x <= ws[which]->get_x2(); x++) {
+                Window* expect = nullptr;
+                for (Window* w : want)
+                    if (x >= w->get_x1() && x <= w->get_x2() && y >= w->get_y1() && y <= w->get_y2()) expect = w;
+                EXPECT_EQ(Master_Of_Winds.who_owns(x, y), expect);
+                if (!expect) EXPECT_TRUE(blank(x, y, x, y));
+                else EXPECT_TRUE(shows(*static_cast<CellWindow*>(expect), x, y, x, y));
+            }
+        Master_Of_Winds.flush();
+    }
+}
+
+TEST_F(Manager, HideAndUnhide) {
+    CellWindow low(0, 0, 9, 9, 'l', 0x1E), top(5, 5, 14, 14, 't', 0x2F);
+    low.open();
+    top.open();
+    top.hide();
+    EXPECT_TRUE(owned_by(&low, 5, 5, 9, 9));
+    EXPECT_TRUE(owned_by(nullptr, 10, 10, 14, 14));
+    EXPECT_TRUE(shows(low, 0, 0, 9, 9));
+    EXPECT_TRUE(blank(10, 5, 14, 14));
+    top.unhide();
+    EXPECT_TRUE(owned_by(&top, 5, 5, 14, 14));
+    EXPECT_TRUE(shows(top, 5, 5, 14, 14));
+}
+
+TEST_F(Manager, OpeningAHiddenWindowClaimsItsRectangleUntilTheNextRegen) {
+    CellWindow low(0, 0, 9, 9), w(5, 5, 14, 14);
+    low.open();
+    w.hide();
+    w.open();
+    EXPECT_TRUE(owned_by(&w, 5, 5, 14, 14));
+    Master_Of_Winds.regen(0, 0, 52, 24);
+    EXPECT_TRUE(owned_by(&low, 5, 5, 9, 9));
+    EXPECT_TRUE(owned_by(nullptr, 10, 10, 14, 14));
+}
+
+TEST_F(Manager, MoveRegeneratesOldAndNewAreas) {
+    CellWindow below(0, 0, 20, 10, 'b', 0x1E), w(2, 2, 7, 5, 'm', 0x4F);
+    below.open();
+    w.open();
+    w.move(10, 4);
+    EXPECT_EQ(w.get_x1(), 10u);
+    EXPECT_EQ(w.get_y2(), 7u);
+    EXPECT_TRUE(shows(below, 2, 2, 9, 5));
+    EXPECT_TRUE(shows(w, 10, 4, 15, 7));
+    EXPECT_TRUE(owned_by(&w, 10, 4, 15, 7));
+}
+
+TEST_F(Manager, MoveToTheEdgeIsAcceptedOnePastIsRefused) {
+    CellWindow w(0, 0, 18, 3);
+    w.open();
+    w.move(34, 21);   // 34 + 19 = 53 columns, 21 + 4 = 25 rows
+    EXPECT_EQ(w.get_x2(), 52u);
+    EXPECT_EQ(w.get_y2(), 24u);
+    const std::vector<uint8_t> before = dos::headless::capture_raw();
+    w.move(35, 21);
+    w.move(34, 22);
+    EXPECT_EQ(w.get_x1(), 34u);
+    EXPECT_EQ(w.get_y1(), 21u);
+    EXPECT_EQ(dos::headless::capture_raw(), before);
+}
+
+TEST_F(Manager, RegenOfAnEmptyAreaPaintsBlanks) {
+    screen->put_char(3, 3, 'x', 0x4E);
+    screen->put_char(4, 4, 'y', 0x80);
+    Master_Of_Winds.regen(2, 2, 6, 6);
+    EXPECT_TRUE(blank(2, 2, 6, 6));
+}
+
+TEST_F(Manager, WhoOwnsOutsideTheGridIsNobody) {
+    CellWindow w(0, 0, 52, 24);
+    w.open();
+    EXPECT_EQ(Master_Of_Winds.who_owns(52, 24), &w);
+    EXPECT_EQ(Master_Of_Winds.who_owns(53, 0), nullptr);
+    EXPECT_EQ(Master_Of_Winds.who_owns(0, 25), nullptr);
+}
+
+TEST_F(Manager, FlushRemovesBottomFirst) {
+    CellWindow a(0, 0, 5, 5), b(3, 3, 8, 8), c(6, 6, 11, 11);
+    a.open();
+    b.open();
+    c.open();
+    Master_Of_Winds.flush();
+    EXPECT_EQ(Master_Of_Winds.wincount(), 0u);
+    EXPECT_TRUE(blank(0, 0, 11, 11));
+    EXPECT_EQ(a.is_opened(), 1);   // flags are left alone
+    a.close();                      // finds it gone and repaints nothing
+    EXPECT_EQ(a.is_opened(), 0);
+    Master_Of_Winds.flush();
+}
+
+TEST_F(Manager, RaisingAClosedWindowDoesNothing) {
+    CellWindow a(0, 0, 5, 5), closed(2, 2, 8, 8);
+    a.open();
+    closed.up_Simba();
+    EXPECT_EQ(Master_Of_Winds.wincount(), 1u);
+    EXPECT_EQ(Master_Of_Winds.is_top(&a), 1);
+    EXPECT_TRUE(owned_by(&a, 0, 0, 5, 5));
+}
+
+TEST_F(Manager, WindowReachingPastTheGridOwnsOnlyItsGridCells) {
+    CellWindow w(45, 20, 60, 30, 'w', 0x1E);
+    CellWindow under(40, 18, 52, 24, 'u', 0x2F);
+    under.open();
+    w.open();
+    EXPECT_TRUE(owned_by(&w, 45, 20, 52, 24));
+    EXPECT_TRUE(shows(w, 45, 20, 52, 24));
+    w.up_Simba();
+    under.up_Simba();
+    EXPECT_TRUE(shows(under, 40, 18, 52, 24));
+    w.up_Simba();
+    w.close();
+    EXPECT_TRUE(shows(under, 40, 18, 52, 24));
+    EXPECT_EQ(Master_Of_Winds.who_owns(53, 24), nullptr);
+}
+
+TEST_F(Manager, InitAgainStartsAfresh) {
+    Master_Of_Winds.init(screen);
+    EXPECT_EQ(Master_Of_Winds.get_cols(), 53u);
+    EXPECT_EQ(Master_Of_Winds.get_rows(), 25u);
+    EXPECT_EQ(Master_Of_Winds.who_owns(0, 0), nullptr);
+}
+
+TEST_F(Manager, CursorFollowsOnlyTheUnhiddenTop) {
+    CellWindow low(0, 0, 9, 9, 'l', 0x1E), top(20, 10, 29, 19, 't', 0x2A);
+    low.open();
+    top.open();
+    Master_Of_Winds.cursor_gotoxy(3, 3, &low);     // not the top: nothing
+    EXPECT_EQ(px(18, 30), 1);                      // cell (3,3) still plain background
+    Master_Of_Winds.cursor_gotoxy(22, 12, &top);   // screen coordinates, not window ones
+    EXPECT_EQ(px(132, 102), 0x0A);
+    top.hide();
+    const std::vector<uint8_t> before = dos::headless::capture_raw();
+    Master_Of_Winds.cursor_gotoxy(25, 15, &top);
+    EXPECT_EQ(dos::headless::capture_raw(), before);
+}
+
+// Output routing, seen from the screen's side.
+class RecordingScreen : public Screen {
+public:
+    struct Call { char kind; unsigned x, y, w, h; bool masked; std::vector<unsigned char> mask; };
+    std::vector<Call> calls;
+    const unsigned char* last_pixels = nullptr;
+
+    void cursor_gotoxy(unsigned, unsigned) override {}
+    void clear() override {}
+    uint16_t get_maxx() override { return 53; }
+    uint16_t get_maxy() override { return 25; }
+    void get_char(unsigned, unsigned, unsigned char* c, unsigned char* a) override { *c = 0x20; *a = 7; }
+    void put_char(unsigned x, unsigned y, unsigned char, unsigned char) override {
+        calls.push_back({'c', x, y, 1, 1, false, {}});
+    }
+    void put_buffer(unsigned x, unsigned y, Raw_Buffer* b, const unsigned char* m) override {
+        calls.push_back({'b', x, y, b->xsize, b->ysize, m != nullptr,
+                         m ? std::vector<unsigned char>(m, m + b->xsize * b->ysize) : std::vector<unsigned char>{}});
+    }
+    void BitBlt(unsigned x, unsigned y, unsigned w, unsigned h, unsigned, const unsigned char* p,
+                const unsigned char* m) override {
+        last_pixels = p;
+        calls.push_back({'p', x, y, w, h, m != nullptr,
+                         m ? std::vector<unsigned char>(m, m + w * h) : std::vector<unsigned char>{}});
+    }
+};
+
+class Routing : public ::testing::Test {
+protected:
+    void SetUp() override { Master_Of_Winds.init(&rec); }
+    void TearDown() override {
+        Master_Of_Winds.flush();
+        Master_Of_Winds.init(&rec);
+    }
+    RecordingScreen rec;
+};
+
+TEST_F(Routing, PutCharTranslatesAndFilters) {
+    CellWindow w(10, 5, 20, 9), cover(11, 7, 14, 9);
+    w.open();
+    rec.calls.clear();
+    Master_Of_Winds.put_char(0, 0, 'a', 7, &w);
+    Master_Of_Winds.put_char(2, 3, 'a', 7, &w);
+    ASSERT_EQ(rec.calls.size(), 2u);
+    EXPECT_EQ(rec.calls[0].x, 10u);
+    EXPECT_EQ(rec.calls[0].y, 5u);
+    EXPECT_EQ(rec.calls[1].x, 12u);
+    EXPECT_EQ(rec.calls[1].y, 8u);
+    cover.open();
+    rec.calls.clear();
+    Master_Of_Winds.put_char(2, 3, 'a', 7, &w);
+    EXPECT_TRUE(rec.calls.empty());
+    cover.close();
+    rec.calls.clear();
+    Master_Of_Winds.put_char(2, 3, 'a', 7, &w);
+    EXPECT_EQ(rec.calls.size(), 1u);
+    CellWindow closed(0, 0, 5, 5);
+    rec.calls.clear();
+    Master_Of_Winds.put_char(1, 1, 'a', 7, &closed);
+    EXPECT_TRUE(rec.calls.empty());
+}
+
+TEST_F(Routing, PutBufferMaskOnlyWhenCovered) {
+    CellWindow w(10, 5, 20, 9), other(30, 0, 40, 4);
+    w.open();
+    other.open();   // w is no longer the top but is fully uncovered
+    Raw_Buffer buf(3, 2, 2);
+    rec.calls.clear();
+    Master_Of_Winds.put_buffer(1, 1, &buf, &w);
+    ASSERT_EQ(rec.calls.size(), 1u);
+    EXPECT_FALSE(rec.calls[0].masked);
+    EXPECT_EQ(rec.calls[0].x, 11u);
+    EXPECT_EQ(rec.calls[0].y, 6u);
+    // Cover (12,6) and (13,6): mask bytes 1 and 2 of the block (11..13, 6..7) drop.
+    CellWindow cover(12, 4, 13, 6);
+    cover.open();
+    rec.calls.clear();
+    Master_Of_Winds.put_buffer(1, 1, &buf, &w);
+    ASSERT_EQ(rec.calls.size(), 1u);
+    EXPECT_TRUE(rec.calls[0].masked);
+    EXPECT_EQ(rec.calls[0].mask, (std::vector<unsigned char>{1, 0, 0, 1, 1, 1}));
+    // From the top window: one unmasked call even over cells it does not own in the map.
+    rec.calls.clear();
+    Master_Of_Winds.put_buffer(0, 0, &buf, &cover);
+    ASSERT_EQ(rec.calls.size(), 1u);
+    EXPECT_FALSE(rec.calls[0].masked);
+    // Hidden, even on top: nothing.
+    cover.hide();
+    rec.calls.clear();
+    Master_Of_Winds.put_buffer(0, 0, &buf, &cover);
+    EXPECT_TRUE(rec.calls.empty());
+}
+
+TEST_F(Routing, BitBltSourceOffsetAndTopShortcut) {
+    CellWindow w(10, 5, 20, 12);
+    w.open();
+    std::vector<unsigned char> image(66 * 64);
+    rec.calls.clear();
+    Master_Of_Winds.BitBlt(2, 1, 2, 1, 5, 3, 66, image.data(), &w);
+    ASSERT_EQ(rec.calls.size(), 1u);
+    EXPECT_EQ(rec.calls[0].x, 12u);
+    EXPECT_EQ(rec.calls[0].y, 6u);
+    EXPECT_EQ(rec.calls[0].w, 3u);
+    EXPECT_EQ(rec.calls[0].h, 2u);
+    EXPECT_FALSE(rec.calls[0].masked);
+    EXPECT_EQ(rec.last_pixels, image.data() + 8 * 66 + 12);
+    CellWindow cover(13, 6, 14, 9);
+    cover.open();
+    rec.calls.clear();
+    Master_Of_Winds.BitBlt(2, 1, 2, 1, 5, 3, 66, image.data(), &w);
+    ASSERT_EQ(rec.calls.size(), 1u);
+    EXPECT_EQ(rec.calls[0].mask, (std::vector<unsigned char>{1, 0, 0, 1, 0, 0}));
+    w.hide();
+    rec.calls.clear();
+    Master_Of_Winds.BitBlt(0, 0, 0, 0, 2, 2, 66, image.data(), &w);
+    EXPECT_TRUE(rec.calls.empty());
+}
+
+}  // namespace

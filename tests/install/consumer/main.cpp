@@ -1,0 +1,35 @@
+// An outside program built against the installed package: one window on the headless host.
+#include "display/vga.h"
+#include "hosts/headless/headless.h"
+#include "manager/winmgr.h"
+#include "platform/dos.h"
+
+#include <cstdio>
+
+namespace {
+class Solid : public Window {
+public:
+    using Window::Window;
+    void draw_self(unsigned, unsigned, unsigned, unsigned) override {
+        for (unsigned y = 0; y < ysize; y++)
+            for (unsigned x = 0; x < xsize; x++) Master_Of_Winds.put_char(x, y, 'Z', 0x1E, this);
+    }
+};
+}  // namespace
+
+int main() {
+    dos::headless::install();
+    VGA_Screen screen;
+    Master_Of_Winds.init(&screen);
+    Solid w(2, 2, 5, 4);
+    w.open();
+    unsigned char ch = 0, attr = 0;
+    screen.get_char(3, 3, &ch, &attr);
+    if (ch != 'Z' || attr != 0x1E || dos::video_memory()[8 * 2 * 320 + 12] != 1) {
+        std::fprintf(stderr, "consumer: the installed library did not draw the window\n");
+        return 1;
+    }
+    w.close();
+    std::printf("consumer: installed package works\n");
+    return 0;
+}
