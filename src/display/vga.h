@@ -11,7 +11,7 @@ constexpr unsigned VGA_ROWS = 25;
 class VGA_Screen : public Screen {
 public:
     VGA_Screen();    // mode 13h, font loaded, every cell a blank
-    ~VGA_Screen();   // back to text mode 03h
+    virtual ~VGA_Screen();   // back to text mode 03h
 
     void cursor_gotoxy(unsigned x, unsigned y) override;
     void clear() override;

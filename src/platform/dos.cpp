@@ -31,8 +31,10 @@ struct Machine {
 };
 
 Machine& pc() {
-    static Machine m;   // built at first use, so static constructors elsewhere may use it
-    return m;
+    // Built at first use, so static constructors elsewhere may use it, and never destroyed,
+    // so static destructors elsewhere (the screen going back to text mode) may too.
+    static Machine* m = new Machine;
+    return *m;
 }
 
 void load_default_palette(Rgb* dac) {

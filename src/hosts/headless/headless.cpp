@@ -43,8 +43,8 @@ public:
 };
 
 HeadlessHost& host() {
-    static HeadlessHost h;
-    return h;
+    static HeadlessHost* h = new HeadlessHost;   // outlives every static that may call it
+    return *h;
 }
 
 bool fail(std::string* error, const std::string& what) {
