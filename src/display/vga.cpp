@@ -39,6 +39,25 @@ inline void store6(unsigned char* p, uint64_t v) {
     std::memcpy(p + 4, &hi, 2);
 }
 
+// One pixel row of a block, n = 6 * cells bytes. Fixed-size chunks compile to vector moves;
+// the last chunk overlaps the one before instead of falling back to a byte loop.
+inline void copy_row(unsigned char* dst, const unsigned char* src, unsigned n) {
+    if (n >= 32) {
+        unsigned i = 0;
+        for (; i + 32 <= n; i += 32) std::memcpy(dst + i, src + i, 32);
+        if (i < n) std::memcpy(dst + n - 32, src + n - 32, 32);
+    } else if (n >= 16) {
+        std::memcpy(dst, src, 16);
+        std::memcpy(dst + n - 16, src + n - 16, 16);
+    } else if (n >= 8) {
+        std::memcpy(dst, src, 8);
+        std::memcpy(dst + n - 8, src + n - 8, 8);
+    } else {
+        std::memcpy(dst, src, 4);
+        std::memcpy(dst + 4, src + 4, 2);
+    }
+}
+
 }  // namespace
 
 void loadfont(const char* name) {
@@ -147,18 +166,23 @@ void VGA_Screen::BitBlt(unsigned x, unsigned y, unsigned width, unsigned height,
         const unsigned bytes = 6 * width;
         unsigned char* dst = vram + row_offset[8 * y] + 6 * x;
         for (unsigned r = 0; r < 8 * height; r++, dst += 320, pixels += pitch)
-            std::memcpy(dst, pixels, bytes);
+            copy_row(dst, pixels, bytes);
         ScreenPtr = dst;
         return;
     }
+    // Runs of allowed cells within a cell row are copied as one strip, eight rows high.
     for (unsigned j = 0; j < height; j++) {
         const unsigned char* m = mask + j * stride;
-        for (unsigned i = 0; i < width; i++) {
-            if (!m[i]) continue;
-            attrs[cell_index(x + i, y + j)] = 0x80;
-            const unsigned char* src = pixels + 8 * j * pitch + 6 * i;
-            unsigned char* dst = vram + row_offset[8 * (y + j)] + 6 * (x + i);
-            for (unsigned k = 0; k < 8; k++, src += pitch, dst += 320) std::memcpy(dst, src, 6);
+        for (unsigned i = 0; i < width;) {
+            if (!m[i]) {
+                i++;
+                continue;
+            }
+            const unsigned start = i;
+            while (i < width && m[i]) attrs[cell_index(x + i++, y + j)] = 0x80;
+            const unsigned char* src = pixels + 8 * j * pitch + 6 * start;
+            unsigned char* dst = vram + row_offset[8 * (y + j)] + 6 * (x + start);
+            for (unsigned k = 0; k < 8; k++, src += pitch, dst += 320) copy_row(dst, src, 6 * (i - start));
         }
     }
 }
