@@ -1,0 +1,26 @@
+// An animated GIF of frame-buffer pictures in the VGA palette.
+#pragma once
+
+#include "platform/dos.h"
+
+#include <cstdint>
+#include <string>
+
+struct GifFileType;
+
+class GifWriter {
+public:
+    // delay_cs: hundredths of a second per frame.
+    bool open(const std::string& path, unsigned scale, unsigned delay_cs, std::string& error);
+    bool add_frame(const uint8_t* frame, const dos::Rgb* palette, std::string& error);
+    bool close(std::string& error);
+    bool is_open() const { return gif != nullptr; }
+    unsigned frames() const { return count; }
+
+private:
+    GifFileType* gif = nullptr;
+    std::string path;
+    unsigned scale = 1;
+    unsigned delay = 1;
+    unsigned count = 0;
+};

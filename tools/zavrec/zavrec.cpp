@@ -1,0 +1,197 @@
+// zavrec: runs the demonstration program unchanged on the headless host and writes pictures
+// of chosen frames.
+//
+//   zavrec [--fps N] [--key F:K]... [--png F:FILE]... [--raw F:FILE]...
+//          [--gif FILE [--from F] [--to G]] [--scale S]
+//
+// F is a frame number (1 = the loop's first pass) or `end` (the statistics window, shown
+// while the program waits for its final key). K is a character, or esc, enter, 0xNN, ext:NN.
+// Virtual time advances 1/N second per frame (default 70). After the last scripted event the
+// recorder quits the demo itself and supplies the final key. The last line printed is
+// `frames=N ticks=T`, the program's own counts.
+#include "gif_writer.h"
+
+#include "demo/demo.h"
+#include "hosts/headless/headless.h"
+#include "platform/dos.h"
+#include "platform/host.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr unsigned long END = 0;   // the frame number that stands for `end`
+
+struct Key { unsigned long frame; std::vector<int> codes; };
+struct Shot { unsigned long frame; std::string path; bool png; };
+
+struct Options {
+    unsigned fps = 70;
+    unsigned scale = 1;
+    std::vector<Key> keys;
+    std::vector<Shot> shots;
+    std::string gif;
+    unsigned long gif_from = 1, gif_to = 0;   // 0: to the end of the loop
+};
+
+struct Run {
+    Options opt;
+    unsigned long last_event = 0;   // the last frame anything is scripted for
+    uint64_t time_ms_x_fps = 0;     // virtual time times fps, so no drift accumulates
+    GifWriter gif;
+    std::vector<std::string> errors;
+    bool in_loop = true;
+};
+
+[[noreturn]] void usage(const std::string& why) {
+    std::fprintf(stderr, "zavrec: %s\n", why.c_str());
+    std::fprintf(stderr,
+                 "usage: zavrec [--fps N] [--key F:K]... [--png F:FILE]... [--raw F:FILE]...\n"
+                 "              [--gif FILE [--from F] [--to G]] [--scale S]\n"
+                 "  F: a frame number from 1, or 'end'; K: a character, esc, enter, 0xNN or ext:NN\n");
+    std::exit(2);
+}
+
+unsigned long parse_number(const std::string& s, const char* what, unsigned long lo, unsigned long hi) {
+    if (s.empty()) usage(std::string("missing ") + what);
+    errno = 0;
+    char* end = nullptr;
+    const unsigned long v = std::strtoul(s.c_str(), &end, 0);
+    if (errno || *end || s[0] == '-' || v < lo || v > hi) usage(std::string("bad ") + what + " '" + s + "'");
+    return v;
+}
+
+unsigned long parse_frame(const std::string& s) {
+    if (s == "end") return END;
+    return parse_number(s, "frame number", 1, 1ul << 40);
+}
+
+std::vector<int> parse_key(const std::string& k) {
+    if (k.size() == 1) return {static_cast<unsigned char>(k[0])};
+    if (k == "esc") return {27};
+    if (k == "enter") return {13};
+    if (k.rfind("0x", 0) == 0) return {static_cast<int>(parse_number(k, "key code", 0, 255))};
+    if (k.rfind("ext:", 0) == 0) return {0, static_cast<int>(parse_number(k.substr(4), "scan code", 0, 255))};
+    usage("bad key '" + k + "' (a character, esc, enter, 0xNN or ext:NN)");
+}
+
+// "F:REST" -> frame and rest.
+std::pair<unsigned long, std::string> split(const std::string& arg, const char* flag) {
+    const size_t colon = arg.find(':');
+    if (colon == std::string::npos || colon + 1 == arg.size())
+        usage(std::string(flag) + " wants F:VALUE, got '" + arg + "'");
+    return {parse_frame(arg.substr(0, colon)), arg.substr(colon + 1)};
+}
+
+Options parse(int argc, char** argv) {
+    Options o;
+    for (int i = 1; i < argc; i++) {
+        const std::string a = argv[i];
+        auto value = [&]() -> std::string {
+            if (i + 1 >= argc) usage(a + " needs a value");
+            return argv[++i];
+        };
+        if (a == "--fps") o.fps = static_cast<unsigned>(parse_number(value(), "--fps", 1, 100000));
+        else if (a == "--scale") o.scale = static_cast<unsigned>(parse_number(value(), "--scale", 1, 16));
+        else if (a == "--key") {
+            auto [f, k] = split(value(), "--key");
+            if (f == END) usage("--key at 'end' is not possible: the recorder gives the final key");
+            o.keys.push_back({f, parse_key(k)});
+        } else if (a == "--png" || a == "--raw") {
+            auto [f, path] = split(value(), a.c_str());
+            o.shots.push_back({f, path, a == "--png"});
+        } else if (a == "--gif") o.gif = value();
+        else if (a == "--from") o.gif_from = parse_frame(value());
+        else if (a == "--to") o.gif_to = parse_frame(value());
+        else if (a == "-h" || a == "--help") usage("help");
+        else usage("unknown argument '" + a + "'");
+    }
+    if (o.gif.empty() && (o.gif_from != 1 || o.gif_to != 0)) usage("--from and --to go with --gif");
+    if (o.gif_from == END) usage("--from must be a frame number");
+    return o;
+}
+
+void take_shots(Run& run, unsigned long frame) {
+    for (const Shot& s : run.opt.shots) {
+        if (s.frame != frame) continue;
+        std::string err;
+        const bool ok = s.png ? dos::headless::write_png(s.path, run.opt.scale, &err)
+                              : dos::headless::write_raw(s.path, &err);
+        if (!ok) run.errors.push_back(err);
+    }
+}
+
+void gif_frame(Run& run) {
+    if (!run.gif.is_open()) return;
+    std::string err;
+    if (!run.gif.add_frame(dos::video_memory(), dos::palette(), err)) {
+        run.errors.push_back(err);
+        run.gif.close(err);
+    }
+}
+
+void on_frame(unsigned long frame, void* ctx) {
+    Run& run = *static_cast<Run*>(ctx);
+    take_shots(run, frame);
+    const Options& o = run.opt;
+    if (!o.gif.empty() && frame >= o.gif_from && (o.gif_to == END || frame <= o.gif_to)) gif_frame(run);
+    for (const Key& k : o.keys)
+        if (k.frame == frame)
+            for (int c : k.codes) dos::headless::push_key(c);
+    // Past the script: quit, one key a pass (a first one may only close the help window).
+    if (frame > run.last_event && !dos::key_queued()) dos::headless::push_key('q');
+    // The next pass happens 1/fps second later.
+    const uint64_t before = run.time_ms_x_fps / o.fps;
+    run.time_ms_x_fps += 1000;
+    dos::headless::advance_ms(static_cast<unsigned>(run.time_ms_x_fps / o.fps - before));
+}
+
+void on_idle(void* ctx) {
+    Run& run = *static_cast<Run*>(ctx);
+    if (run.in_loop) {
+        // The loop has ended and the statistics window waits for its final key.
+        run.in_loop = false;
+        take_shots(run, END);
+        if (!run.opt.gif.empty() && run.opt.gif_to == END) gif_frame(run);
+    }
+    dos::headless::push_key(' ');
+}
+
+}  // namespace
+
+// The recorder's program runs on the headless host from the first use of the emulated PC.
+dos::Host* dos::boot_host() {
+    dos::headless::install();
+    return dos::attached_host();
+}
+
+int main(int argc, char** argv) {
+    static Run run;
+    run.opt = parse(argc, argv);
+    for (const Key& k : run.opt.keys) run.last_event = std::max(run.last_event, k.frame);
+    for (const Shot& s : run.opt.shots) run.last_event = std::max(run.last_event, s.frame);
+    if (!run.opt.gif.empty()) {
+        run.last_event = std::max(run.last_event, run.opt.gif_to == END ? run.opt.gif_from : run.opt.gif_to);
+        std::string err;
+        const unsigned delay_cs = std::max(2u, (100 + run.opt.fps / 2) / run.opt.fps);
+        if (!run.gif.open(run.opt.gif, run.opt.scale, delay_cs, err)) {
+            std::fprintf(stderr, "zavrec: %s\n", err.c_str());
+            return 1;
+        }
+    }
+    dos::headless::set_frame_hook(on_frame, &run);
+    dos::headless::set_idle_hook(on_idle, &run);
+
+    const RunStats stats = run_demo(demo_scene());
+
+    std::string err;
+    if (!run.gif.close(err)) run.errors.push_back(err);
+    for (const std::string& e : run.errors) std::fprintf(stderr, "zavrec: %s\n", e.c_str());
+    std::printf("frames=%ld ticks=%ld\n", stats.frames, stats.ticks);
+    return run.errors.empty() ? 0 : 1;
+}
