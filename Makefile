@@ -41,7 +41,7 @@ fuzz-short:
 	@tools/fuzz.sh 30
 
 bench: build
-	@for b in build/bench/*/*_bench; do echo "== $$b"; (cd $(BIN) && ../../$$b) || exit 1; done
+	@cd $(BIN) && for b in ./*_bench; do echo "== $$b"; $$b || exit 1; done
 
 clean:
 	rm -rf build build-asan build-fuzz build-web build-install
