@@ -1,0 +1,205 @@
+// The demonstration as the recorder sees it: zavrec runs the unchanged program on the
+// headless host, and these tests read its raw frames back, cell by cell, with the font.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <sys/wait.h>
+
+namespace {
+
+using Frame = std::vector<unsigned char>;
+
+std::vector<unsigned char> read_file(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    return std::vector<unsigned char>(std::istreambuf_iterator<char>(f), {});
+}
+
+struct Recording {
+    std::string out;        // what zavrec printed
+    int status = -1;
+    std::vector<Frame> frames;
+};
+
+// Runs zavrec with the given arguments plus one --raw per requested frame.
+Recording record(const std::string& args, const std::vector<std::string>& raw_frames) {
+    Recording r;
+    std::string cmd = "./zavrec " + args;
+    std::vector<std::string> paths;
+    for (size_t i = 0; i < raw_frames.size(); i++) {
+        paths.push_back("scene_test_" + std::to_string(::getpid()) + "_" + std::to_string(i) + ".raw");
+        cmd += " --raw " + raw_frames[i] + ":" + paths.back();
+    }
+    FILE* p = ::popen(cmd.c_str(), "r");
+    if (!p) return r;
+    char buf[512];
+    while (std::fgets(buf, sizeof buf, p)) r.out += buf;
+    const int st = ::pclose(p);
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    for (const std::string& path : paths) {
+        r.frames.push_back(read_file(path));
+        std::remove(path.c_str());
+    }
+    return r;
+}
+
+class Font {
+public:
+    Font() : glyphs(read_file("vga.fnt")) {}
+    bool loaded() const { return glyphs.size() == 2048; }
+
+    // Does cell (c, r) show glyph ch in attribute attr?
+    bool shows(const Frame& f, unsigned c, unsigned r, unsigned char ch, unsigned char attr) const {
+        const unsigned char bg = attr >> 4, fg = attr & 15;
+        for (unsigned y = 0; y < 8; y++)
+            for (unsigned x = 0; x < 6; x++) {
+                const bool on = ch != ' ' && (glyphs[8 * ch + y] >> x & 1);
+                if (f[320 * (8 * r + y) + 6 * c + x] != (on ? fg : bg)) return false;
+            }
+        return true;
+    }
+    // The text of a run of cells in a known attribute; '?' where no printable glyph fits.
+    std::string text(const Frame& f, unsigned c, unsigned r, unsigned n, unsigned char attr) const {
+        std::string s;
+        for (unsigned i = 0; i < n; i++) {
+            char got = '?';
+            for (int ch = 32; ch < 127; ch++)
+                if (shows(f, c + i, r, static_cast<unsigned char>(ch), attr)) {
+                    got = static_cast<char>(ch);
+                    break;
+                }
+            s += got;
+        }
+        return s;
+    }
+
+private:
+    std::vector<unsigned char> glyphs;
+};
+
+// Rows of a window's interior, trailing blanks removed.
+std::string trim(std::string s) {
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    return s;
+}
+
+class Scene : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(font.loaded()) << "vga.fnt must be beside the tests"; }
+    Font font;
+};
+
+// The corner of a style-5 border (double lines) in the given attribute.
+constexpr unsigned char TOP_LEFT = 0xC9;
+
+TEST_F(Scene, WindowsInTheirPlacesAndColours) {
+    const Recording r = record("", {"1"});
+    ASSERT_EQ(r.status, 0) << r.out;
+    const Frame& f = r.frames[0];
+    ASSERT_EQ(f.size(), 64000u);
+    EXPECT_TRUE(font.shows(f, 26 + 26, 24, 0xBC, 0x14));   // intro's bottom-right corner
+    EXPECT_EQ(font.text(f, 27, 1, 21, 0x1E), "This is a demo of the");
+    EXPECT_EQ(font.text(f, 27, 2, 20, 0x1E), "ZAV windowing system");
+    EXPECT_EQ(trim(font.text(f, 27, 9, 25, 0x1E)), "Hit ? for more info...");
+    // The message window starts at (0,0), over the model window.
+    EXPECT_TRUE(font.shows(f, 0, 0, TOP_LEFT, 0x14));
+    EXPECT_EQ(font.text(f, 1, 1, 17, 0x1E), "PLG Window Demo  ");
+    EXPECT_EQ(font.text(f, 1, 2, 16, 0x1E), "Bouncing Message");
+    // The model window: pixels in its background colour where the model is not.
+    EXPECT_EQ(f[320 * 100 + 2], 9);
+    EXPECT_EQ(f[320 * 103 + 155], 9);
+}
+
+// Where the loop has put the message window after frame n at the given rate: the paced step
+// runs at a pass whose clock is at least two ticks past the last one.
+std::pair<int, int> bounce_after(unsigned long n, unsigned fps) {
+    int x = 0, y = 0, dx = 1, dy = 1;
+    long last = 0;
+    for (unsigned long pass = 1; pass <= n; pass++) {
+        const long ms = static_cast<long>((pass - 1) * 1000 / fps);
+        const long now = ms * 182 / 10000;
+        if (now - last >= 2) {
+            x += dx;
+            y += dy;
+            if (x <= 0) dx = 1; else if (x >= 34) dx = -1;
+            if (y <= 0) dy = 1; else if (y >= 21) dy = -1;
+            last = now;
+        }
+    }
+    return {x, y};
+}
+
+TEST_F(Scene, MessageWindowFollowsTheVirtualClock) {
+    const std::vector<std::string> at = {"10", "200", "1000", "3000"};
+    const Recording r = record("--fps 70", at);
+    ASSERT_EQ(r.status, 0) << r.out;
+    for (size_t i = 0; i < at.size(); i++) {
+        const auto [x, y] = bounce_after(std::stoul(at[i]), 70);
+        ASSERT_GE(x, 0);
+        ASSERT_LE(x, 34);
+        EXPECT_TRUE(font.shows(r.frames[i], x, y, TOP_LEFT, 0x14)) << "frame " << at[i] << " at " << x << "," << y;
+        EXPECT_EQ(font.text(r.frames[i], x + 1, y + 2, 16, 0x1E), "Bouncing Message") << "frame " << at[i];
+    }
+}
+
+TEST_F(Scene, HelpShownAndHidden) {
+    const Recording r = record("--key 5:? --key 9:X", {"4", "6", "10"});
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_FALSE(font.shows(r.frames[0], 5, 6, TOP_LEFT, 0x1E));
+    EXPECT_TRUE(font.shows(r.frames[1], 5, 6, TOP_LEFT, 0x1E));
+    EXPECT_EQ(font.text(r.frames[1], 6, 9, 36, 0x12), "anywhere in the program.  The entire");
+    EXPECT_EQ(font.text(r.frames[1], 6, 14, 40, 0x12), "For a good time, Press X,x,Y,y to resize");
+    // The key after it only closed the help: the model window kept its width.
+    EXPECT_FALSE(font.shows(r.frames[2], 5, 6, TOP_LEFT, 0x1E));
+    EXPECT_TRUE(font.shows(r.frames[2], 26, 5, 0xBA, 0x14)) << "intro's left border still shows at row 5";
+}
+
+TEST_F(Scene, ResizeAcceptedUpToTheEdgeAndRefusedPast) {
+    // 27 'X' make the model window 53 wide, reaching the last column; the 28th is refused.
+    std::string keys;
+    for (int i = 0; i < 28; i++) keys += " --key " + std::to_string(10 + i) + ":X";
+    keys += " --key 40:y";
+    const Recording r = record(keys, {"9", "11", "39", "41"});
+    ASSERT_EQ(r.status, 0) << r.out;
+    // Before: column 26 is the intro's border. After one 'X': model pixels there.
+    EXPECT_TRUE(font.shows(r.frames[0], 26, 6, 0xBA, 0x14));
+    EXPECT_FALSE(font.shows(r.frames[1], 26, 6, 0xBA, 0x14));
+    EXPECT_EQ(r.frames[1][320 * (8 * 12 + 7) + 6 * 26], 9);
+    // At the edge, the whole top half is model window, last column included.
+    EXPECT_EQ(r.frames[2][320 * (8 * 12 + 7) + 317], 9);
+    EXPECT_EQ(r.frames[2][320 * (8 * 13) + 317], 1) << "row 13 is still the intro's";
+    // 'y' shrank it by a row: row 12 shows the intro again at the right.
+    EXPECT_NE(r.frames[3][320 * (8 * 12 + 7) + 6 * 40], 9);
+}
+
+TEST_F(Scene, StatisticsForTheVirtualRun) {
+    // Quit at frame 700: ten seconds of virtual time at 70 frames a second.
+    const Recording r = record("--fps 70 --key 700:q", {"end"});
+    ASSERT_EQ(r.status, 0) << r.out;
+    const Frame& f = r.frames[0];
+    // The end tick is read after pass 700 has moved the clock on: 10,000 ms.
+    const long ticks = 700L * 1000 / 70 * 182 / 10000;
+    EXPECT_NE(r.out.find("frames=700 ticks=" + std::to_string(ticks)), std::string::npos) << r.out;
+    EXPECT_TRUE(font.shows(f, 10, 5, TOP_LEFT, 0x1E));
+    EXPECT_EQ(trim(font.text(f, 11, 6, 39, 0x12)), "Program took " + std::to_string(ticks) + " ticks");
+    EXPECT_EQ(trim(font.text(f, 11, 7, 39, 0x12)), "Program rendered 700 frames");
+    char rate[64];
+    std::snprintf(rate, sizeof rate, "Framerate = %f frames/sec",
+                  static_cast<double>(static_cast<float>(700)) * 18.2 / static_cast<float>(ticks));
+    EXPECT_EQ(trim(font.text(f, 11, 8, 39, 0x12)), rate);
+}
+
+TEST_F(Scene, QuitOnTheFirstPassCountsOneFrame) {
+    const Recording r = record("--key 1:q", {});
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("frames=1 ticks=0"), std::string::npos) << r.out;
+}
+
+}  // namespace
