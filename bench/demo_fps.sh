@@ -16,7 +16,7 @@ run() {
   start=$(date +%s.%N)
   out=$(cd "$work/$label" && "$bin/zavrec" --key "$frames:q")
   end=$(date +%s.%N)
-  echo "$label: $out, $(echo "$frames / ($end - $start)" | bc -l | xargs printf '%.0f') frames/s wall"
+  echo "$label: $out, $(awk -v n="$frames" -v a="$start" -v b="$end" 'BEGIN { printf "%.0f", n / (b - a) }') frames/s wall"
 }
 run shipped "$bin/zav-hack.plg"
 [ -f "$here/sphere.plg" ] && run sphere "$here/sphere.plg"
