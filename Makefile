@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 4)
 BIN := build/bin
 
 .PHONY: all build demo test test-unit test-asan test-install test-e2e fuzz-short bench deps deps-test \
-        web serve docs-shots clean
+        web serve test-web docs-shots clean
 
 all: build
 
@@ -20,7 +20,7 @@ build: deps
 demo: build
 	@cd $(BIN) && ./zavdemo
 
-test: deps-test test-unit test-asan test-install test-e2e fuzz-short
+test: deps-test test-unit test-asan test-install test-e2e test-web fuzz-short
 	@echo "make test: all passed"
 
 test-unit: build
@@ -42,6 +42,18 @@ fuzz-short:
 
 bench: build
 	@cd $(BIN) && for b in ./*_bench; do echo "== $$b"; $$b || exit 1; done
+
+# The demo in a web page (emscripten); `make serve` serves it on 127.0.0.1.
+web:
+	@tools/deps.sh web
+	@tools/web/build.sh build-web
+
+serve: web
+	@tools/web/serve.sh build-web
+
+# Runs in a real browser when emscripten and Chromium are there (exit 77: skipped).
+test-web: build
+	@tests/web/run.sh; rc=$$?; [ $$rc -eq 0 ] || [ $$rc -eq 77 ] || exit $$rc
 
 clean:
 	rm -rf build build-asan build-fuzz build-web build-install

@@ -4,7 +4,7 @@
 set -eu
 build="g++ cmake make pkg-config libgtest-dev libbenchmark-dev libpng-dev libgif-dev libsdl2-dev"
 test="$build clang xvfb xauth xdotool tmux"
-web="$test emscripten nodejs npm chromium"
+web="$test emscripten chromium"
 case "${1:-build}" in
   build) want=$build ;;
   test) want=$test ;;
@@ -17,6 +17,10 @@ for p in $want; do
     missing="$missing $p"
   fi
 done
+# Node.js and npm may come from elsewhere than Debian's packages; any working pair will do.
+if [ "${1:-build}" = web ] && ! command -v npm >/dev/null 2>&1; then
+  missing="$missing nodejs npm"
+fi
 [ -z "$missing" ] && exit 0
 if [ "$(id -u)" -ne 0 ]; then
   echo "Missing Debian packages. Run:" >&2

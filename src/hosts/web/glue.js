@@ -1,0 +1,150 @@
+// The page's side of the web host (linked in front of the program with --pre-js): the canvas,
+// the keyboard as DOS key codes, the speaker as a square-wave oscillator, and the yields that
+// let the browser run while the program's loop keeps going.
+Module.zav = (function () {
+  'use strict';
+  const W = 320, H = 200;
+  const canvas = Module.canvas || document.getElementById('screen');
+  const ctx = canvas.getContext('2d', { alpha: false });
+  const image = ctx.createImageData(W, H);
+  const keys = [];
+  let keyWaiter = null;
+
+  // What the page and its tests can watch.
+  const status = {
+    frames: 0,        // pictures presented
+    passes: 0,        // the program's kbhit() calls so far: its loop passes
+    mode: 3,
+    waitingKey: false,
+    ended: false,
+    exitCode: null,
+  };
+  let palettePtr = 0;
+
+  // A message to ourselves runs as soon as the browser has done its own work, without the
+  // 4 ms clamp that nested setTimeout(0) gets.
+  const channel = new MessageChannel();
+  const resumes = [];
+  channel.port1.onmessage = () => { const r = resumes.shift(); if (r) r(); };
+
+  // Under Asyncify, main() finishes inside a resumed sleep, where the runtime does not see it
+  // return; its promise does, and then the program exits as it would anywhere else (static
+  // destructors, onExit). Hooked at the first resume, when a sleep is in progress.
+  let endHooked = false;
+  function resumed() {
+    if (endHooked || !Asyncify.currData) return;
+    endHooked = true;
+    Asyncify.whenDone().then((code) => {
+      try { exit(code); } catch (e) { if (!(e instanceof ExitStatus)) throw e; }
+    }, (e) => { if (!(e instanceof ExitStatus)) console.error(`program failed: ${e}`); });
+  }
+
+  function yieldNow() {
+    return new Promise((resolve) => {
+      resumes.push(() => { resumed(); resolve(); });
+      channel.port2.postMessage(0);
+    });
+  }
+
+  function sleep(ms) { return new Promise((resolve) => setTimeout(() => { resumed(); resolve(); }, ms)); }
+
+  function waitKey(ms) {
+    if (keys.length) return Promise.resolve();
+    return new Promise((resolve) => {
+      const timer = setTimeout(done, ms);
+      function done() { clearTimeout(timer); keyWaiter = null; resumed(); resolve(); }
+      keyWaiter = done;
+    });
+  }
+
+  function present(rgbaPtr, palPtr, passes) {
+    image.data.set(HEAPU8.subarray(rgbaPtr, rgbaPtr + W * H * 4));
+    ctx.putImageData(image, 0, 0);
+    palettePtr = palPtr;
+    status.passes = passes;
+    status.frames++;
+  }
+
+  // The keyboard, as the DOS run-time library reports it: extended keys are 0 then the scan code.
+  const extended = {
+    ArrowUp: 72, ArrowDown: 80, ArrowLeft: 75, ArrowRight: 77,
+    Home: 71, End: 79, PageUp: 73, PageDown: 81, Insert: 82, Delete: 83,
+    F1: 59, F2: 60, F3: 61, F4: 62, F5: 63, F6: 64, F7: 65, F8: 66, F9: 67, F10: 68,
+    F11: 133, F12: 134,
+  };
+  const plain = { Enter: 13, Escape: 27, Backspace: 8, Tab: 9 };
+
+  function dosCodes(e) {
+    if (e.key === 'Tab' && e.shiftKey) return [0, 15];
+    if (e.key in plain) return [plain[e.key]];
+    if (e.key in extended) return [0, extended[e.key]];
+    if (e.key.length === 1) {
+      const c = e.key.charCodeAt(0);
+      if (e.ctrlKey && /^[a-z]$/i.test(e.key)) return [c & 0x1f];
+      if (c < 128) return [c];
+    }
+    return null;
+  }
+
+  function post(codes) {
+    for (const c of codes) keys.push(c);
+    if (keyWaiter) keyWaiter();
+  }
+
+  // Browsers start audio only after a user gesture: the first key builds and resumes it.
+  let audio = null, osc = null, gain = null, toneHz = 0;
+  function startAudio() {
+    if (audio) { if (audio.state === 'suspended') audio.resume(); return; }
+    const AC = window.AudioContext || window.webkitAudioContext;
+    if (!AC) return;
+    audio = new AC();
+    osc = audio.createOscillator();
+    gain = audio.createGain();
+    osc.type = 'square';
+    gain.gain.value = 0;
+    osc.connect(gain).connect(audio.destination);
+    osc.start();
+    applyTone();
+  }
+  function applyTone() {
+    if (!audio) return;
+    const t = audio.currentTime;
+    if (toneHz > 0) osc.frequency.setValueAtTime(Math.min(toneHz, audio.sampleRate / 2), t);
+    gain.gain.setValueAtTime(toneHz > 0 ? 0.08 : 0, t);
+  }
+  function tone(hz) { toneHz = hz; applyTone(); }
+
+  window.addEventListener('keydown', (e) => {
+    if (e.altKey || e.metaKey || status.ended) return;
+    if (e.ctrlKey && !/^[a-z]$/i.test(e.key)) return;   // leave the browser its shortcuts
+    const codes = dosCodes(e);
+    if (!codes) return;
+    e.preventDefault();
+    startAudio();
+    post(codes);
+  });
+
+  function mode(m) {
+    status.mode = m;
+    if (status.frames && m !== 0x13) document.body.classList.add('text-mode');
+  }
+
+  function state(waiting) { status.waitingKey = !!waiting; }
+
+  function palette() {
+    return palettePtr ? Array.from(HEAPU8.subarray(palettePtr, palettePtr + 768)) : null;
+  }
+
+  Module.onExit = function (code) {
+    status.ended = true;
+    status.exitCode = code;
+    status.waitingKey = false;
+    tone(0);
+    document.body.classList.add('ended');
+  };
+
+  return {
+    status, present, yieldNow, sleep, waitKey, tone, mode, state, palette, post,
+    takeKey: () => (keys.length ? keys.shift() : -1),
+  };
+})();

@@ -1,0 +1,31 @@
+#!/bin/sh
+# The browser test: builds the web page if needed, then plays a scenario in headless Chromium
+# (tests/web/web_test.js serves the build on 127.0.0.1 itself). Prints the screenshot's path.
+# Usage: tests/web/run.sh [SCENARIO.json] [more web_test.js options]
+#   default scenario: tests/web/scenarios/minimal.json; BUILD_WEB=dir overrides build-web/.
+# Exits 77 (skipped) when emscripten, node or chromium is missing.
+set -eu
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+out=${BUILD_WEB:-$root/build-web}
+
+skip() { echo "web test: skipped: $1"; exit 77; }
+command -v em++ >/dev/null 2>&1 || skip "em++ not installed (Debian package emscripten)"
+command -v node >/dev/null 2>&1 || skip "node not installed"
+command -v npm >/dev/null 2>&1 || skip "npm not installed"
+command -v chromium >/dev/null 2>&1 || skip "chromium not installed (Debian package chromium)"
+
+scenario=$here/scenarios/minimal.json
+if [ $# -gt 0 ] && [ "${1#--}" = "$1" ]; then
+  scenario=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+  shift
+fi
+
+"$root/tools/web/build.sh" "$out"
+
+if [ ! -d "$here/node_modules/playwright-core" ] || [ "$here/package-lock.json" -nt "$here/node_modules" ]; then
+  (cd "$here" && npm ci --no-audit --no-fund --loglevel=error)
+  touch "$here/node_modules"
+fi
+
+exec node "$here/web_test.js" --dir "$out" --scenario "$scenario" "$@"

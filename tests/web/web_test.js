@@ -1,0 +1,282 @@
+// The demo's page in headless Chromium: serve the web build on 127.0.0.1, open it, play a
+// scenario of keys and checks against what the canvas shows, and fail on any console error.
+//
+// Usage: node web_test.js [--dir BUILD_WEB] [--scenario FILE.json] [--shot FILE.png]
+//                         [--zavrec PATH] [--font vga.fnt] [--timeout MS]
+// The default scenario is scenarios/minimal.json. A scenario is
+//   { "zavrec": [recorder arguments, optional], "steps": [ {"do": ...}, ... ] }
+// Recorder arguments --raw F:NAME / --png F:NAME write NAME into a scratch folder that the
+// "frame" steps read from, so the browser is compared with the headless recorder's frames of
+// the same scene. Steps (each polls until it holds or its "timeout" ms, default --timeout):
+//   {"do": "running", "frames": N}      N pictures presented and the loop passing
+//   {"do": "press", "key": "?"}         a key, by Playwright name ("x", "Escape", "ArrowUp")
+//   {"do": "waitingKey"}                the program is blocked in getch()
+//   {"do": "ended"}                     main() returned 0
+//   {"do": "frame", "raw": NAME, "maxCells": K, "ignore": [[x0, y0, x1, y1], ...]}
+//        the canvas equals the recorded frame cell by cell (53 x 25 cells of 6 x 8), except
+//        at most K cells and any cell inside an ignored rectangle (cells, inclusive): the
+//        turning model moves on between the recorder's frame and the browser's.
+//   {"do": "text", "contains": S}  /  {"do": "noText", "contains": S}
+//        the screen, read back cell by cell through the font, shows (does not show) S
+//   {"do": "rate", "pattern": REGEX}    a number the screen (or the console) shows, printed
+//   {"do": "console", "contains": S}    the program's output (stdout) so far includes S
+//   {"do": "changes"}                   the picture moves between two looks
+//   {"do": "shot", "file": NAME}        a screenshot of the page, into the build folder
+'use strict';
+const fs = require('fs');
+const path = require('path');
+const { execFileSync } = require('child_process');
+const { chromium } = require('playwright-core');
+
+const here = __dirname;
+const repo = path.resolve(here, '../..');
+const { serve } = require(path.join(repo, 'tools/web/static_server.js'));
+
+const COLS = 53, ROWS = 25, CW = 6, CH = 8, W = 320, H = 200;
+
+function parseArgs(argv) {
+  const o = {
+    dir: path.join(repo, 'build-web'),
+    scenario: path.join(here, 'scenarios/minimal.json'),
+    shot: null,
+    zavrec: process.env.ZAVREC || path.join(repo, 'build/bin/zavrec'),
+    font: path.join(repo, 'assets/vga.fnt'),
+    timeout: 15000,
+  };
+  for (let i = 0; i < argv.length; i += 2) {
+    const k = argv[i].replace(/^--/, ''), v = argv[i + 1];
+    if (!(k in o) || v === undefined) throw new Error(`unknown or incomplete option ${argv[i]}`);
+    o[k] = k === 'timeout' ? Number(v) : path.resolve(v);
+  }
+  return o;
+}
+
+function findChromium() {
+  for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
+    try {
+      return execFileSync('sh', ['-c', `command -v ${name}`], { encoding: 'utf8' }).trim();
+    } catch (_) { /* next */ }
+  }
+  return null;
+}
+
+// The font as a table from a cell's six-pixel row masks to a character; printable ASCII wins
+// where glyphs look alike.
+function glyphTable(fontFile) {
+  const font = fs.readFileSync(fontFile);
+  const table = new Map();
+  const order = [];
+  for (let c = 0; c < 256; c++) if (c < 32 || c > 126) order.push(c);
+  for (let c = 32; c < 127; c++) order.push(c);
+  for (const c of order) {
+    let key = '';
+    for (let r = 0; r < CH; r++) key += String.fromCharCode(65 + (font[c * 8 + r] & 0x3f));
+    table.set(key, c === 0 || c === 255 ? ' ' : String.fromCharCode(c));
+  }
+  return table;
+}
+
+// The screen's text: each cell has a background and a foreground colour, so its two colours
+// give the glyph's rows. Cells of more colours (pixel windows) read as '#'.
+function readText(rgba, table) {
+  const lines = [];
+  for (let cy = 0; cy < ROWS; cy++) {
+    let line = '';
+    for (let cx = 0; cx < COLS; cx++) {
+      const colours = [];
+      const px = [];
+      for (let y = 0; y < CH; y++)
+        for (let x = 0; x < CW; x++) {
+          const i = ((cy * CH + y) * W + cx * CW + x) * 4;
+          const c = (rgba[i] << 16) | (rgba[i + 1] << 8) | rgba[i + 2];
+          px.push(c);
+          if (!colours.includes(c)) colours.push(c);
+        }
+      if (colours.length === 1) { line += ' '; continue; }
+      if (colours.length > 2) { line += '#'; continue; }
+      let ch = '#';
+      for (const fg of colours) {
+        let key = '';
+        for (let y = 0; y < CH; y++) {
+          let m = 0;
+          for (let x = 0; x < CW; x++) if (px[y * CW + x] === fg) m |= 1 << x;
+          key += String.fromCharCode(65 + m);
+        }
+        if (table.has(key)) { ch = table.get(key); break; }
+      }
+      line += ch;
+    }
+    lines.push(line.replace(/\s+$/, ''));
+  }
+  return lines.join('\n');
+}
+
+// Cells whose pixels differ between the canvas and a recorded frame of palette indices.
+function differingCells(rgba, raw, palette, ignore) {
+  const out = [];
+  const ignored = (cx, cy) => ignore.some(([x0, y0, x1, y1]) => cx >= x0 && cx <= x1 && cy >= y0 && cy <= y1);
+  for (let cy = 0; cy < ROWS; cy++)
+    for (let cx = 0; cx < COLS; cx++) {
+      if (ignored(cx, cy)) continue;
+      let same = true;
+      for (let y = 0; y < CH && same; y++)
+        for (let x = 0; x < CW && same; x++) {
+          const p = (cy * CH + y) * W + cx * CW + x;
+          const c = raw[p] * 3;
+          same = rgba[p * 4] === palette[c] && rgba[p * 4 + 1] === palette[c + 1] && rgba[p * 4 + 2] === palette[c + 2];
+        }
+      if (!same) out.push([cx, cy]);
+    }
+  return out;
+}
+
+function recordFrames(scenario, opt, framesDir) {
+  if (!scenario.zavrec) return;
+  if (!fs.existsSync(opt.zavrec)) throw new Error(`scenario needs the recorder, not found at ${opt.zavrec} (--zavrec)`);
+  fs.mkdirSync(framesDir, { recursive: true });
+  const args = scenario.zavrec.map((a, i, all) =>
+    (all[i - 1] === '--raw' || all[i - 1] === '--png' || all[i - 1] === '--gif')
+      ? a.replace(/^([^:]+:)?(.*)$/, (_, f, name) => (f || '') + path.join(framesDir, name))
+      : a);
+  // The recorder reads its data files from its current directory, like the demo.
+  const out = execFileSync(opt.zavrec, args, { cwd: path.dirname(opt.zavrec), encoding: 'utf8' });
+  console.log(`recorder: ${out.trim().split('\n').pop()}`);
+}
+
+async function main() {
+  const opt = parseArgs(process.argv.slice(2));
+  const scenario = JSON.parse(fs.readFileSync(opt.scenario, 'utf8'));
+  const framesDir = path.join(opt.dir, 'test-frames');
+  const shot = opt.shot || path.join(opt.dir, 'web-test.png');
+  const table = glyphTable(opt.font);
+  const executablePath = findChromium();
+  if (!executablePath) { console.log('web test: no chromium on PATH, skipped'); process.exit(77); }
+  if (!fs.existsSync(path.join(opt.dir, 'zavdemo.wasm'))) throw new Error(`no web build in ${opt.dir}`);
+  recordFrames(scenario, opt, framesDir);
+
+  const server = await serve(opt.dir, 0);
+  const url = `http://127.0.0.1:${server.address().port}/`;
+  const browser = await chromium.launch({
+    executablePath, headless: true,
+    args: process.getuid && process.getuid() === 0 ? ['--no-sandbox'] : [],
+  });
+  const problems = [];
+  const consoleLines = [];
+  let shots = 0;
+  try {
+    const page = await browser.newPage({ viewport: { width: 1000, height: 800 } });
+    page.on('console', (m) => {
+      consoleLines.push(m.text());
+      if (m.type() === 'error') problems.push(`console error: ${m.text()}`);
+    });
+    page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
+    page.on('requestfailed', (r) => problems.push(`request failed: ${r.url()}`));
+    await page.goto(url);
+
+    const status = () => page.evaluate(() => (window.Module && Module.zav ? { ...Module.zav.status } : null));
+    const canvas = async () => Buffer.from(await page.evaluate(() => {
+      const c = document.getElementById('screen');
+      const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+      let s = '';
+      for (let i = 0; i < d.length; i += 8192) s += String.fromCharCode.apply(null, d.subarray(i, i + 8192));
+      return btoa(s);
+    }), 'base64');
+    const poll = async (what, t, test) => {
+      const until = Date.now() + t;
+      let last;
+      for (;;) {
+        last = await test();
+        if (last.ok) return last;
+        if (problems.length) throw new Error(`${what}: ${problems[0]}`);
+        if (Date.now() > until) throw new Error(`${what}: not so after ${t} ms${last.why ? ` (${last.why})` : ''}`);
+        await new Promise((r) => setTimeout(r, 50));
+      }
+    };
+
+    for (const step of scenario.steps) {
+      const t = step.timeout || opt.timeout;
+      const name = `step ${JSON.stringify(step)}`;
+      switch (step.do) {
+      case 'running': {
+        const s0 = await poll(name, t, async () => { const s = await status(); return { ok: s && s.frames >= (step.frames || 2) && s.passes > 0, s }; });
+        const t0 = Date.now();
+        await new Promise((r) => setTimeout(r, 1000));
+        const s1 = await status();
+        const dt = (Date.now() - t0) / 1000;
+        console.log(`running: ${Math.round((s1.passes - s0.s.passes) / dt)} loop passes/s, ` +
+                    `${Math.round((s1.frames - s0.s.frames) / dt)} pictures/s presented`);
+        if (s1.passes <= s0.s.passes) throw new Error(`${name}: the loop stopped`);
+        break;
+      }
+      case 'press':
+        await page.keyboard.press(step.key);
+        break;
+      case 'waitingKey':
+        await poll(name, t, async () => ({ ok: (await status()).waitingKey }));
+        break;
+      case 'ended':
+        await poll(name, t, async () => { const s = await status(); return { ok: s.ended, why: `exit ${s.exitCode}` }; });
+        const s = await status();
+        if (s.exitCode !== 0) throw new Error(`${name}: exit code ${s.exitCode}`);
+        // The screen's destructor gives the display back, as on the PC.
+        if (s.mode !== 3) throw new Error(`${name}: video mode ${s.mode.toString(16)}h left set, not 03h`);
+        break;
+      case 'frame': {
+        const raw = fs.readFileSync(path.join(framesDir, step.raw));
+        if (raw.length !== W * H) throw new Error(`${step.raw}: ${raw.length} bytes, not ${W * H}`);
+        const palette = await page.evaluate(() => Module.zav.palette());
+        const r = await poll(name, t, async () => {
+          const d = differingCells(await canvas(), raw, palette, step.ignore || []);
+          return { ok: d.length <= (step.maxCells || 0), why: `${d.length} cells differ, first at ${JSON.stringify(d.slice(0, 8))}`, n: d.length };
+        });
+        console.log(`frame ${step.raw}: ${r.n} cells differ (allowed ${step.maxCells || 0})`);
+        break;
+      }
+      case 'text':
+      case 'noText': {
+        const want = step.do === 'text';
+        await poll(name, t, async () => {
+          const text = readText(await canvas(), table);
+          return { ok: text.includes(step.contains) === want, why: `screen reads:\n${text}` };
+        });
+        break;
+      }
+      case 'rate': {
+        const re = new RegExp(step.pattern);
+        const r = await poll(name, t, async () => {
+          const m = readText(await canvas(), table).match(re) || consoleLines.join('\n').match(re);
+          return { ok: !!m, value: m && m[1] };
+        });
+        console.log(`rate: ${r.value}`);
+        break;
+      }
+      case 'console':
+        await poll(name, t, async () => ({ ok: consoleLines.join('\n').includes(step.contains), why: `console:\n${consoleLines.join('\n')}` }));
+        break;
+      case 'changes': {
+        const a = await canvas();
+        await poll(name, t, async () => ({ ok: !a.equals(await canvas()) }));
+        break;
+      }
+      case 'shot': {
+        const file = step.file ? path.join(opt.dir, step.file) : shot;
+        await page.screenshot({ path: file });
+        console.log(`screenshot: ${file}`);
+        shots++;
+        break;
+      }
+      default:
+        throw new Error(`unknown step ${JSON.stringify(step)}`);
+      }
+    }
+    if (!shots) { await page.screenshot({ path: shot }); console.log(`screenshot: ${shot}`); }
+    await new Promise((r) => setTimeout(r, 200));   // late errors still count
+    if (problems.length) throw new Error(problems.join('\n'));
+  } finally {
+    await browser.close();
+    server.close();
+  }
+  console.log('web test: passed');
+}
+
+main().catch((e) => { console.error(`web test: FAILED: ${e.message}`); process.exit(1); });
