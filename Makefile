@@ -11,7 +11,7 @@ deps:
 	@tools/deps.sh build
 
 deps-test:
-	@tools/deps.sh test
+	@tools/deps.sh web
 
 build: deps
 	@cmake --preset default >/dev/null
