@@ -6,12 +6,13 @@
 
 #include "text/termwin.h"
 
+#include <array>
 #include <cstdint>
 
 // Note n in hertz, a chromatic scale from 110 Hz (notes 48 to 63 all 1760), and the divisor
 // of the PC timer's 1,193,180 Hz clock that sounds it.
-extern const uint16_t FOOnotes[64];
-extern const uint16_t FOOhertz[64];
+extern const std::array<uint16_t, 64> FOOnotes;
+extern const std::array<uint16_t, 64> FOOhertz;
 
 class FOOWindow : public TerminalWindow {
 public:
@@ -57,7 +58,7 @@ private:
     void command(unsigned char code);
     void argument(unsigned char arg);
     void simple(unsigned code);
-    void move(unsigned direction, unsigned steps);
+    void step_cursor(unsigned direction, unsigned steps);
     void marks(unsigned group, unsigned m);
     void run(unsigned count, unsigned char attr);
     void plot(int x, int y, unsigned char ch, unsigned char attr);
