@@ -12,7 +12,9 @@ Window::Window(unsigned ax1, unsigned ay1, unsigned ax2, unsigned ay2)
       y1(static_cast<uint16_t>(std::min(ay1, ay2))), y2(static_cast<uint16_t>(std::max(ay1, ay2))) {
     xsize = static_cast<uint16_t>(x2 - x1 + 1);
     ysize = static_cast<uint16_t>(y2 - y1 + 1);
-    valid = (x1 == x2 || y1 == y2) ? 0 : 1;
+    // A rectangle 65,536 cells across has no 16-bit size; it is not a window either.
+    const bool too_big = x2 - x1 + 1u > 0xFFFFu || y2 - y1 + 1u > 0xFFFFu;
+    valid = (x1 == x2 || y1 == y2 || too_big) ? 0 : 1;
 }
 
 Window::~Window() { close(); }

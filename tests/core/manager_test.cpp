@@ -66,6 +66,13 @@ TEST_F(Manager, OneCellWideWindowNeverOpens) {
     EXPECT_TRUE(shows(small, 0, 0, 1, 1));
 }
 
+TEST_F(Manager, RectangleWithNoSixteenBitSizeNeverOpens) {
+    CellWindow wide(0, 0, 65535, 3);   // 65,536 columns: the size would wrap to 0
+    wide.open();
+    EXPECT_EQ(wide.is_valid(), 0);
+    EXPECT_EQ(Master_Of_Winds.wincount(), 0u);
+}
+
 TEST_F(Manager, OpenCloseTwiceChangesNothing) {
     CellWindow w(2, 2, 6, 5);
     w.open();
