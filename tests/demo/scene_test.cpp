@@ -107,7 +107,8 @@ TEST_F(Scene, WindowsInTheirPlacesAndColours) {
     EXPECT_TRUE(font.shows(f, 26 + 26, 24, 0xBC, 0x14));   // intro's bottom-right corner
     EXPECT_EQ(font.text(f, 27, 1, 21, 0x1E), "This is a demo of the");
     EXPECT_EQ(font.text(f, 27, 2, 20, 0x1E), "ZAV windowing system");
-    EXPECT_EQ(trim(font.text(f, 27, 9, 25, 0x1E)), "Hit ? for more info...");
+    EXPECT_EQ(trim(font.text(f, 27, 9, 25, 0x1E)), "");
+    EXPECT_EQ(trim(font.text(f, 27, 10, 25, 0x1E)), "Hit ? for more info...");
     // The message window starts at (0,0), over the model window.
     EXPECT_TRUE(font.shows(f, 0, 0, TOP_LEFT, 0x14));
     EXPECT_EQ(font.text(f, 1, 1, 17, 0x1E), "PLG Window Demo  ");
