@@ -55,5 +55,12 @@ serve: web
 test-web: build
 	@tests/web/run.sh; rc=$$?; [ $$rc -eq 0 ] || [ $$rc -eq 77 ] || exit $$rc
 
+# The pictures in the README, made by the recorder.
+docs-shots: build
+	@cd $(BIN) && ./zavrec --key 60:? --png 40:$(CURDIR)/docs/demo.png --png 75:$(CURDIR)/docs/help.png \
+	  --scale 2 --fps 20 >/dev/null
+	@cd $(BIN) && ./zavrec --fps 20 --gif $(CURDIR)/docs/demo.gif --from 1 --to 60 >/dev/null
+	@ls -l docs/demo.png docs/help.png docs/demo.gif
+
 clean:
 	rm -rf build build-asan build-fuzz build-web build-install
