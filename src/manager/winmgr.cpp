@@ -135,16 +135,25 @@ void WinManager::put_char(unsigned x, unsigned y, unsigned char ch, unsigned cha
 }
 
 bool WinManager::build_mask(unsigned X, unsigned Y, unsigned w, unsigned h, const Window* win) {
-    // Mask byte i stands for the i-th cell of the block in row-major order.
-    bool covered = false;
+    // Mask byte i stands for the i-th cell of the block in row-major order; cells off the
+    // grid belong to nobody.
+    unsigned covered = 0;
     unsigned char* m = write_mask;
-    for (unsigned j = 0; j < h; j++)
-        for (unsigned i = 0; i < w; i++) {
-            const bool own = who_owns(X + i, Y + j) == win;
-            *m++ = own;
-            covered |= !own;
+    const unsigned on_w = X < cols ? std::min(w, cols - X) : 0;
+    for (unsigned j = 0; j < h; j++, m += w) {
+        unsigned i = 0;
+        if (Y + j < rows) {
+            Window* const* owner = owner_map + (Y + j) * cols + X;
+            for (; i < on_w; i++) {
+                const unsigned own = owner[i] == win;
+                m[i] = static_cast<unsigned char>(own);
+                covered |= own ^ 1u;
+            }
         }
-    return covered;
+        for (; i < w; i++) m[i] = 0;
+        covered |= i > on_w || Y + j >= rows;
+    }
+    return covered != 0;
 }
 
 void WinManager::put_buffer(unsigned x, unsigned y, Raw_Buffer* buffer, Window* w) {
