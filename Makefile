@@ -53,7 +53,8 @@ serve: web
 
 # Runs in a real browser when emscripten and Chromium are there (exit 77: skipped).
 test-web: build
-	@tests/web/run.sh; rc=$$?; [ $$rc -eq 0 ] || [ $$rc -eq 77 ] || exit $$rc
+	@ZAVREC=$(CURDIR)/$(BIN)/zavrec tests/web/run.sh tests/web/scenarios/demo.json; \
+	  rc=$$?; [ $$rc -eq 0 ] || [ $$rc -eq 77 ] || exit $$rc
 
 # The pictures in the README, made by the recorder.
 docs-shots: build

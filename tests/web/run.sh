@@ -2,7 +2,7 @@
 # The browser test: builds the web page if needed, then plays a scenario in headless Chromium
 # (tests/web/web_test.js serves the build on 127.0.0.1 itself). Prints the screenshot's path.
 # Usage: tests/web/run.sh [SCENARIO.json] [more web_test.js options]
-#   default scenario: tests/web/scenarios/minimal.json; BUILD_WEB=dir overrides build-web/.
+#   default scenario: tests/web/scenarios/demo.json; BUILD_WEB=dir overrides build-web/.
 # Exits 77 (skipped) when emscripten, node or chromium is missing.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
@@ -15,7 +15,7 @@ command -v node >/dev/null 2>&1 || skip "node not installed"
 command -v npm >/dev/null 2>&1 || skip "npm not installed"
 command -v chromium >/dev/null 2>&1 || skip "chromium not installed (Debian package chromium)"
 
-scenario=$here/scenarios/minimal.json
+scenario=$here/scenarios/demo.json
 if [ $# -gt 0 ] && [ "${1#--}" = "$1" ]; then
   scenario=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
   shift

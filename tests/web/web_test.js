@@ -3,7 +3,7 @@
 //
 // Usage: node web_test.js [--dir BUILD_WEB] [--scenario FILE.json] [--shot FILE.png]
 //                         [--zavrec PATH] [--font vga.fnt] [--timeout MS]
-// The default scenario is scenarios/minimal.json. A scenario is
+// The default scenario is scenarios/demo.json. A scenario is
 //   { "zavrec": [recorder arguments, optional], "steps": [ {"do": ...}, ... ] }
 // Recorder arguments --raw F:NAME / --png F:NAME write NAME into a scratch folder that the
 // "frame" steps read from, so the browser is compared with the headless recorder's frames of
@@ -16,11 +16,21 @@
 //        the canvas equals the recorded frame cell by cell (53 x 25 cells of 6 x 8), except
 //        at most K cells and any cell inside an ignored rectangle (cells, inclusive): the
 //        turning model moves on between the recorder's frame and the browser's.
+//        "only": [[x0, y0, x1, y1], ...]   compare only the cells inside these rectangles
+//        "moving": [{"text": S, "rect": [dx0, dy0, dx1, dy1]}, ...]   a window that moves on
+//             its own clock (the bouncing message): found by its text S on each screen, and
+//             the rectangle around it (cells, relative to where S starts) left out of both
+//        "model": {"rect": [x0, y0, x1, y1], "minPixels": P}   a pixel window whose picture
+//             moves: not compared cell by cell; instead every pixel the canvas shows there is
+//             a colour the recorded frame shows there, and at least P are not its background
+//   {"do": "statistics"}               the statistics window's three lines, read back and
+//        checked against each other (rate = frames * 18.2 / ticks); the figures printed
 //   {"do": "text", "contains": S}  /  {"do": "noText", "contains": S}
 //        the screen, read back cell by cell through the font, shows (does not show) S
 //   {"do": "rate", "pattern": REGEX}    a number the screen (or the console) shows, printed
 //   {"do": "console", "contains": S}    the program's output (stdout) so far includes S
-//   {"do": "changes"}                   the picture moves between two looks
+//   {"do": "changes", "rect": R, "moving": M}   the picture (inside R, leaving out the
+//        moving windows M, as for "frame") changes between two looks
 //   {"do": "shot", "file": NAME}        a screenshot of the page, into the build folder
 'use strict';
 const fs = require('fs');
@@ -37,11 +47,11 @@ const COLS = 53, ROWS = 25, CW = 6, CH = 8, W = 320, H = 200;
 function parseArgs(argv) {
   const o = {
     dir: path.join(repo, 'build-web'),
-    scenario: path.join(here, 'scenarios/minimal.json'),
+    scenario: path.join(here, 'scenarios/demo.json'),
     shot: null,
     zavrec: process.env.ZAVREC || path.join(repo, 'build/bin/zavrec'),
     font: path.join(repo, 'assets/vga.fnt'),
-    timeout: 15000,
+    timeout: 60000,   // each step polls, so a loaded machine only makes it slower
   };
   for (let i = 0; i < argv.length; i += 2) {
     const k = argv[i].replace(/^--/, ''), v = argv[i + 1];
@@ -111,13 +121,13 @@ function readText(rgba, table) {
   return lines.join('\n');
 }
 
-// Cells whose pixels differ between the canvas and a recorded frame of palette indices.
-function differingCells(rgba, raw, palette, ignore) {
+// Cells whose pixels differ between the canvas and a recorded frame of palette indices: all
+// cells, or those inside `only`, leaving out those inside `ignore`.
+function differingCells(rgba, raw, palette, ignore, only) {
   const out = [];
-  const ignored = (cx, cy) => ignore.some(([x0, y0, x1, y1]) => cx >= x0 && cx <= x1 && cy >= y0 && cy <= y1);
   for (let cy = 0; cy < ROWS; cy++)
     for (let cx = 0; cx < COLS; cx++) {
-      if (ignored(cx, cy)) continue;
+      if (inRects(ignore, cx, cy) || (only && !inRects(only, cx, cy))) continue;
       let same = true;
       for (let y = 0; y < CH && same; y++)
         for (let x = 0; x < CW && same; x++) {
@@ -128,6 +138,63 @@ function differingCells(rgba, raw, palette, ignore) {
       if (!same) out.push([cx, cy]);
     }
   return out;
+}
+
+// A recorded frame of palette indices as the canvas would show it.
+function rawToRgba(raw, palette) {
+  const out = Buffer.alloc(W * H * 4);
+  for (let p = 0; p < W * H; p++) {
+    const c = raw[p] * 3;
+    out[p * 4] = palette[c]; out[p * 4 + 1] = palette[c + 1]; out[p * 4 + 2] = palette[c + 2]; out[p * 4 + 3] = 255;
+  }
+  return out;
+}
+
+// The rectangles (cells) of the moving windows on a screen, each found by its text; null
+// where one is not there (the caller says why).
+function movingRects(rgba, table, moving) {
+  if (!moving || !moving.length) return [];
+  const lines = readText(rgba, table).split('\n');
+  const rects = [];
+  for (const m of moving) {
+    let at = null;
+    lines.forEach((l, cy) => { const cx = l.indexOf(m.text); if (cx >= 0 && !at) at = [cx, cy]; });
+    if (!at) return null;
+    const [dx0, dy0, dx1, dy1] = m.rect;
+    rects.push([at[0] + dx0, at[1] + dy0, at[0] + dx1, at[1] + dy1]);
+  }
+  return rects;
+}
+
+const inRects = (rects, cx, cy) => rects.some(([x0, y0, x1, y1]) => cx >= x0 && cx <= x1 && cy >= y0 && cy <= y1);
+
+// A pixel window whose picture moves on: the canvas may show there only colours the recording
+// shows there, and must show at least minPixels that are not the recording's background.
+function checkModel(rgba, recRgba, canvasMoving, recMoving, model) {
+  const [x0, y0, x1, y1] = model.rect;
+  const rgb = (b, p) => (b[p * 4] << 16) | (b[p * 4 + 1] << 8) | b[p * 4 + 2];
+  const counts = new Map();
+  for (let y = y0 * CH; y < (y1 + 1) * CH; y++)
+    for (let x = x0 * CW; x < (x1 + 1) * CW; x++) {
+      if (inRects(recMoving, Math.floor(x / CW), Math.floor(y / CH))) continue;
+      const c = rgb(recRgba, y * W + x);
+      counts.set(c, (counts.get(c) || 0) + 1);
+    }
+  let background = null;
+  for (const [c, n] of counts) if (background === null || n > counts.get(background)) background = c;
+  let drawn = 0;
+  const strange = new Map();
+  for (let y = y0 * CH; y < (y1 + 1) * CH; y++)
+    for (let x = x0 * CW; x < (x1 + 1) * CW; x++) {
+      if (inRects(canvasMoving, Math.floor(x / CW), Math.floor(y / CH))) continue;
+      const c = rgb(rgba, y * W + x);
+      if (!counts.has(c)) strange.set(c, (strange.get(c) || 0) + 1);
+      else if (c !== background) drawn++;
+    }
+  const hex = (c) => `#${c.toString(16).padStart(6, '0')}`;
+  if (strange.size) return { ok: false, why: `model window shows colours not in the recording: ${[...strange].map(([c, n]) => `${hex(c)} x${n}`).join(', ')}` };
+  if (drawn < (model.minPixels || 1)) return { ok: false, why: `model window: ${drawn} model pixels, want ${model.minPixels || 1}` };
+  return { ok: true, drawn, colours: counts.size - 1 };
 }
 
 function recordFrames(scenario, opt, framesDir) {
@@ -171,7 +238,7 @@ async function main() {
     });
     page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
     page.on('requestfailed', (r) => problems.push(`request failed: ${r.url()}`));
-    await page.goto(url);
+    await page.goto(url, { timeout: opt.timeout });
 
     const status = () => page.evaluate(() => (window.Module && Module.zav ? { ...Module.zav.status } : null));
     const canvas = async () => Buffer.from(await page.evaluate(() => {
@@ -225,11 +292,23 @@ async function main() {
         const raw = fs.readFileSync(path.join(framesDir, step.raw));
         if (raw.length !== W * H) throw new Error(`${step.raw}: ${raw.length} bytes, not ${W * H}`);
         const palette = await page.evaluate(() => Module.zav.palette());
+        const recRgba = rawToRgba(raw, palette);
+        const recMoving = movingRects(recRgba, table, step.moving);
+        if (!recMoving) throw new Error(`${name}: a moving window is not in the recorded frame ${step.raw}`);
         const r = await poll(name, t, async () => {
-          const d = differingCells(await canvas(), raw, palette, step.ignore || []);
-          return { ok: d.length <= (step.maxCells || 0), why: `${d.length} cells differ, first at ${JSON.stringify(d.slice(0, 8))}`, n: d.length };
+          const rgba = await canvas();
+          const moving = movingRects(rgba, table, step.moving);
+          if (!moving) return { ok: false, why: `a moving window is not on the canvas; it reads:\n${readText(rgba, table)}` };
+          const ignore = [...(step.ignore || []), ...moving, ...recMoving, ...(step.model ? [step.model.rect] : [])];
+          const d = differingCells(rgba, raw, palette, ignore, step.only);
+          if (d.length > (step.maxCells || 0))
+            return { ok: false, why: `${d.length} cells differ, first at ${JSON.stringify(d.slice(0, 8))}; the canvas reads:\n${readText(rgba, table)}` };
+          const m = step.model ? checkModel(rgba, recRgba, moving, recMoving, step.model) : { ok: true };
+          return { ...m, n: d.length, moving };
         });
-        console.log(`frame ${step.raw}: ${r.n} cells differ (allowed ${step.maxCells || 0})`);
+        console.log(`frame ${step.raw}: ${r.n} cells differ (allowed ${step.maxCells || 0})` +
+                    (r.moving.length ? `, moving windows at ${JSON.stringify(r.moving)} left out` : '') +
+                    (step.model ? `, model window: ${r.drawn} pixels in ${r.colours} model colours` : ''));
         break;
       }
       case 'text':
@@ -254,8 +333,41 @@ async function main() {
         await poll(name, t, async () => ({ ok: consoleLines.join('\n').includes(step.contains), why: `console:\n${consoleLines.join('\n')}` }));
         break;
       case 'changes': {
-        const a = await canvas();
-        await poll(name, t, async () => ({ ok: !a.equals(await canvas()) }));
+        // Two looks, compared inside the rectangle, leaving out the moving windows of both.
+        const look = async () => { const rgba = await canvas(); return { rgba, moving: movingRects(rgba, table, step.moving) }; };
+        const [x0, y0, x1, y1] = step.rect || [0, 0, COLS - 1, ROWS - 1];
+        const a = await look();
+        if (!a.moving) throw new Error(`${name}: a moving window is not on the canvas`);
+        await poll(name, t, async () => {
+          const b = await look();
+          if (!b.moving) return { ok: false, why: 'a moving window is not on the canvas' };
+          const skip = [...a.moving, ...b.moving];
+          for (let cy = y0; cy <= y1; cy++)
+            for (let cx = x0; cx <= x1; cx++) {
+              if (inRects(skip, cx, cy)) continue;
+              for (let y = 0; y < CH; y++)
+                for (let x = 0; x < CW; x++) {
+                  const i = ((cy * CH + y) * W + cx * CW + x) * 4;
+                  if (a.rgba[i] !== b.rgba[i] || a.rgba[i + 1] !== b.rgba[i + 1] || a.rgba[i + 2] !== b.rgba[i + 2]) return { ok: true };
+                }
+            }
+          return { ok: false, why: 'no pixel changed' };
+        });
+        break;
+      }
+      case 'statistics': {
+        // The three lines the program prints into its statistics window, and whether they agree.
+        const re = /Program took (\d+) ticks[^]*Program rendered (\d+) frames[^]*Framerate = ([0-9.]+) frames\/sec/;
+        const r = await poll(name, t, async () => {
+          const text = readText(await canvas(), table);
+          return { ok: re.test(text), m: text.match(re), why: `screen reads:\n${text}` };
+        });
+        const ticks = Number(r.m[1]), frames = Number(r.m[2]), rate = Number(r.m[3]);
+        if (!(ticks > 0 && frames > 0)) throw new Error(`${name}: ${ticks} ticks, ${frames} frames`);
+        const want = frames * 18.2 / ticks;
+        if (Math.abs(rate - want) > want * 1e-4 + 1e-6)
+          throw new Error(`${name}: frame rate ${rate} does not follow from ${frames} frames in ${ticks} ticks (${want})`);
+        console.log(`statistics: ${frames} frames in ${ticks} ticks (${(ticks / 18.2).toFixed(1)} s): ${rate} frames/sec`);
         break;
       }
       case 'shot': {
