@@ -2,7 +2,7 @@
 # Installs the Debian packages a build or test needs, or says exactly how to.
 # Usage: tools/deps.sh build|test|web
 set -eu
-build="g++ cmake make pkg-config libgtest-dev libbenchmark-dev libpng-dev libgif-dev libsdl2-dev"
+build="g++ cmake make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libpng-dev libgif-dev libsdl2-dev"
 test="$build clang xvfb xauth xdotool tmux"
 web="$test emscripten chromium"
 case "${1:-build}" in
