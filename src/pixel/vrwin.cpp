@@ -1,0 +1,272 @@
+// The model window: the model's storage, rotations in place, lazy perspective projection,
+// wire-frame rendering with back-face removal, and resizing on the screen.
+#include "pixel/vrwin.h"
+
+#include "manager/winmgr.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <unordered_map>
+
+float SinTab[360];
+float CosTab[360];
+
+namespace {
+
+void fill_tables() {
+    for (int i = 0; i < 360; i++) {
+        // The quotient is taken in double (as the original's extended-precision arithmetic
+        // did), not rounded to a float: CosSin(-15) must give 0.9659258 and -0.2588190.
+        const double radians = (static_cast<double>(i) / 180.0f) * 3.141592653589793;
+        SinTab[i] = static_cast<float>(std::sin(radians));
+        CosTab[i] = static_cast<float>(std::cos(radians));
+    }
+}
+
+// floor(v) + centre as a signed 16-bit point. Anything past that range (a vertex at or
+// behind the eye, or far off to the side) is pinned to its end, and the clipper does the
+// rest; 0 / 0 (a vertex in the eye) counts as far off to the left and top.
+inline int16_t pixel_of(double v, int centre) {
+    if (!(v > -40000.0)) return INT16_MIN;
+    if (v >= 40000.0) return INT16_MAX;
+    int i = static_cast<int>(v);
+    i -= i > v;   // floor, without a call into the maths library
+    i += centre;
+    return static_cast<int16_t>(i < -32768 ? -32768 : i > 32767 ? 32767 : i);
+}
+
+}  // namespace
+
+void CosSin(int angle, float* cosine, float* sine) {
+    // Angles outside -360..359 are brought into range rather than read past the tables.
+    if (angle < 0) angle += 360;
+    if (angle < 0 || angle >= 360) angle = ((angle % 360) + 360) % 360;
+    *cosine = CosTab[angle];
+    *sine = SinTab[angle];
+}
+
+VR_Window::VR_Window(unsigned ax1, unsigned ay1, unsigned ax2, unsigned ay2)
+    : GraphicsWindow(ax1, ay1, ax2, ay2), nverts(0), npolys(-1), verts(nullptr), polys(nullptr),
+      projected_flags(nullptr), projected(nullptr), edge_links(nullptr), drawn_in_frame(nullptr),
+      facing_away(nullptr), frame_stamp(0) {
+    backface_flag = 1;
+    fill_tables();
+    distance = 5000.0f;
+    xscale = 500.0f;
+    yscale = -500.0f;
+}
+
+VR_Window::~VR_Window() {
+    if (npolys != -1) clear_model();
+    free_links();
+}
+
+void VR_Window::draw_self(unsigned l, unsigned t, unsigned r, unsigned b) {
+    GraphicsWindow::draw_self(l, t, r, b);
+}
+
+void VR_Window::clear_model() {
+    if (npolys == -1) return;
+    delete[] verts;
+    delete[] projected;
+    delete[] projected_flags;
+    for (int p = 0; p < npolys; p++) delete[] polys[p].indices;
+    delete[] polys;
+    verts = nullptr;
+    projected = nullptr;
+    projected_flags = nullptr;
+    polys = nullptr;
+    nverts = 0;
+    npolys = -1;
+    free_links();
+}
+
+void VR_Window::prepare_model() {
+    projected = new VR_Point[nverts > 0 ? nverts : 1];
+    projected_flags = new unsigned char[nverts > 0 ? nverts : 1];
+    link_edges();
+}
+
+void VR_Window::free_links() {
+    delete[] edge_links;
+    delete[] drawn_in_frame;
+    delete[] facing_away;
+    edge_links = nullptr;
+    drawn_in_frame = nullptr;
+    facing_away = nullptr;
+}
+
+void VR_Window::link_edges() {
+    free_links();
+    size_t edges = 0;
+    for (int p = 0; p < npolys; p++) edges += static_cast<size_t>(polys[p].count);
+    edge_links = new EdgeLink[edges > 0 ? edges : 1];
+    drawn_in_frame = new uint32_t[npolys > 0 ? npolys : 1]();
+    facing_away = new uint8_t[npolys > 0 ? npolys : 1];
+    frame_stamp = 0;
+    // Key: the two vertex numbers, smaller first; value: the latest polygon and its
+    // direction (first vertex of the pair as drawn).
+    std::unordered_map<uint32_t, std::pair<int32_t, uint16_t>> last;
+    last.reserve(edges);
+    size_t e = 0;
+    for (int p = 0; p < npolys; p++) {
+        const VR_Polygon& poly = polys[p];
+        for (int j = 0; j < poly.count; j++, e++) {
+            const uint16_t a = static_cast<uint16_t>(poly.indices[j]);
+            const uint16_t b = static_cast<uint16_t>(poly.indices[(j + 1) % poly.count]);
+            const uint32_t key = a < b ? (uint32_t{a} << 16 | b) : (uint32_t{b} << 16 | a);
+            auto it = last.find(key);
+            if (it == last.end()) {
+                edge_links[e] = {-1, 0};
+                last.emplace(key, std::make_pair(int32_t{p}, a));
+            } else {
+                edge_links[e] = {it->second.first, static_cast<uint8_t>(it->second.second == a)};
+                it->second = std::make_pair(int32_t{p}, a);
+            }
+        }
+    }
+}
+
+void VR_Window::rotate(int degrees, float VR_Vertex::*a, float VR_Vertex::*b) {
+    if (npolys == -1) return;
+    float c, s;
+    CosSin(degrees, &c, &s);
+    // Both new values from the old pair, each sum carried in double and stored as a float.
+    for (int i = 0; i < nverts; i++) {
+        VR_Vertex& v = verts[i];
+        const float va = v.*a, vb = v.*b;
+        v.*a = static_cast<float>(FixedMul(va, c) - FixedMul(vb, s));
+        v.*b = static_cast<float>(FixedMul(va, s) + FixedMul(vb, c));
+    }
+}
+
+void VR_Window::rotate_X(int degrees) { rotate(degrees, &VR_Vertex::y, &VR_Vertex::z); }
+void VR_Window::rotate_Y(int degrees) { rotate(degrees, &VR_Vertex::z, &VR_Vertex::x); }
+void VR_Window::rotate_Z(int degrees) { rotate(degrees, &VR_Vertex::x, &VR_Vertex::y); }
+
+void VR_Window::xform_vert(int i) {
+    if (npolys == -1 || i < 0 || i >= nverts) return;
+    const VR_Vertex& v = verts[i];
+    const float d = v.z + distance;
+    // A float quotient is the double one rounded to single precision (division rounds
+    // correctly either way), and is quicker.
+    const float tx = xscale / d;
+    const float ty = yscale / d;
+    projected[i].x = pixel_of(FixedMul(v.x, tx) + 0.5, xpixels / 2);
+    projected[i].y = pixel_of(FixedMul(v.y, ty) + 0.5, ypixels / 2);
+}
+
+void VR_Window::xform_verts() {
+    if (npolys == -1) return;
+    for (int i = 0; i < nverts; i++) xform_vert(i);
+}
+
+int VR_Window::backface(int p) {
+    if (!backface_flag) return 0;
+    const VR_Polygon& poly = polys[p];
+    // Fewer than three vertices have no turning direction: drawn.
+    if (poly.count < 3) return 0;
+    const VR_Vertex& v0 = verts[poly.indices[0]];
+    const VR_Vertex& v1 = verts[poly.indices[1]];
+    const VR_Vertex& v2 = verts[poly.indices[2]];
+    const float ax = v1.x - v0.x, ay = v1.y - v0.y;
+    const float bx = v2.x - v0.x, by = v2.y - v0.y;
+    const float cross = static_cast<float>(FixedMul(ax, by) - FixedMul(ay, bx));
+    return cross < 0 ? 1 : 0;
+}
+
+void VR_Window::render() {
+    clear(BACKGROUND, 1);
+    if (npolys == -1) return;
+    xscale = xpixels * 3.0f;
+    yscale = ypixels * -4.0f;
+    std::memset(projected_flags, 0, nverts);
+    if (++frame_stamp == 0) {
+        std::fill(drawn_in_frame, drawn_in_frame + npolys, 0u);
+        frame_stamp = 1;
+    }
+    auto point = [this](int v) {
+        if (!projected_flags[v]) {
+            xform_vert(v);
+            projected_flags[v] = 1;
+        }
+        return projected[v];
+    };
+    const unsigned xmax = xpixels - 1u, ymax = ypixels - 1u;
+    auto inside = [xmax, ymax](VR_Point a) {
+        return static_cast<unsigned>(a.x) <= xmax && static_cast<unsigned>(a.y) <= ymax;
+    };
+    // All the back-face tests first: independent of each other, they overlap in the CPU
+    // instead of waiting on the drawing between them.
+    for (int p = 0; p < npolys; p++) facing_away[p] = static_cast<uint8_t>(backface(p));
+    int run_color = -1, run_start = 0;   // the polygons drawn since the colour last changed
+    const EdgeLink* link = edge_links;
+    for (int p = 0; p < npolys; link += polys[p].count, p++) {
+        if (facing_away[p]) continue;
+        const VR_Polygon& poly = polys[p];
+        if (poly.color != run_color) run_color = poly.color, run_start = p;
+        drawn_in_frame[p] = frame_stamp;
+        // An edge whose twin was drawn earlier in this run gives the same pixels again:
+        // drawn from the same end, or from the other end without clipping (the line is
+        // always stepped from its upper end).
+        auto redundant = [&](const EdgeLink& l, VR_Point a, VR_Point b) {
+            return l.twin_poly >= run_start && drawn_in_frame[l.twin_poly] == frame_stamp &&
+                   (l.same_dir || (inside(a) && inside(b)));
+        };
+        const VR_Point start = point(poly.indices[0]);
+        VR_Point prev = start;
+        for (int j = 1; j < poly.count; j++) {
+            const VR_Point cur = point(poly.indices[j]);
+            if (!redundant(link[j - 1], prev, cur))
+                clipline(prev.x, prev.y, cur.x, cur.y, poly.color, 1);
+            prev = cur;
+        }
+        if (!redundant(link[poly.count - 1], prev, start))
+            clipline(prev.x, prev.y, start.x, start.y, poly.color, 1);
+    }
+    refresh();
+}
+
+void VR_Window::resize(unsigned width, unsigned height) {
+    if (width == xsize && height == ysize) return;
+    // An empty window, or one reaching past the screen, is refused; the sums are taken wide
+    // so that a huge request cannot wrap round to an accepted one.
+    const unsigned cols = Master_Of_Winds.get_cols(), rows = Master_Of_Winds.get_rows();
+    if (width == 0 || height == 0) return;
+    const unsigned long nx2 = static_cast<unsigned long>(x1) + width - 1;
+    const unsigned long ny2 = static_cast<unsigned long>(y1) + height - 1;
+    if (nx2 >= cols || ny2 >= rows) return;
+
+    const unsigned old_x2 = x2, old_y2 = y2, old_xsize = xsize, old_ysize = ysize;
+    x2 = static_cast<uint16_t>(nx2);
+    y2 = static_cast<uint16_t>(ny2);
+    // While the given-up strips are repainted the store is still the old one, but the
+    // window's own repaint must reach only what it keeps: on top of the stack it is sent
+    // unmasked and would otherwise paint its old pixels over the strip.
+    xsize = static_cast<uint16_t>(std::min<unsigned>(old_xsize, width));
+    ysize = static_cast<uint16_t>(std::min<unsigned>(old_ysize, height));
+    const bool narrower = old_xsize > width, lower = old_ysize > height;
+    if (narrower) Master_Of_Winds.regen(x2, y1, old_x2, old_y2);
+    if (lower) Master_Of_Winds.regen(x1, y2, narrower ? x2 : old_x2, old_y2);
+
+    // The new store keeps the picture where the two sizes overlap, the rest in the
+    // background colour, until the next render draws it anew.
+    const uint16_t old_xpixels = xpixels, old_ypixels = ypixels;
+    unsigned char* old_pixels = pixels;
+    pixels = nullptr;
+    delete[] row_start;
+    delete[] cell_marks;
+    row_start = nullptr;
+    cell_marks = nullptr;
+    xsize = static_cast<uint16_t>(width);
+    ysize = static_cast<uint16_t>(height);
+    allocate_store();
+    std::memset(pixels, BACKGROUND, static_cast<size_t>(xpixels) * ypixels);
+    const unsigned keep_x = std::min(old_xpixels, xpixels), keep_y = std::min(old_ypixels, ypixels);
+    for (unsigned y = 0; y < keep_y; y++)
+        std::memcpy(pixels + row_start[y], old_pixels + static_cast<size_t>(y) * old_xpixels, keep_x);
+    delete[] old_pixels;
+
+    Master_Of_Winds.update_ownership(x1, y1, x2, y2);
+}

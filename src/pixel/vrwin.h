@@ -1,0 +1,102 @@
+// The 3-D model window: a wire-frame model of vertices and polygons, turned about the three
+// axes in whole degrees, projected with perspective and drawn with back faces removed.
+#pragma once
+
+#include "pixel/grafwin.h"
+
+#include <cstdint>
+
+struct VR_Vertex {
+    float x, y, z, w;   // w is 1.0 once loaded; nothing reads it
+};
+
+struct VR_Polygon {
+    int16_t count;      // number of vertices
+    uint8_t color;      // palette index
+    int16_t* indices;   // count vertex numbers, in drawing order
+};
+
+struct VR_Point {
+    int16_t x, y;
+};
+
+// Sine and cosine of each whole degree, single precision.
+extern float SinTab[360];
+extern float CosTab[360];
+
+void CosSin(int angle, float* cosine, float* sine);
+// Plain floating-point operations; the products and quotients they return are carried in
+// double precision, and the callers round where the single-precision results are stored.
+inline double FixedMul(float a, float b) { return static_cast<double>(a) * b; }
+inline double FixedDiv(float a, float b) { return static_cast<double>(a) / b; }
+
+class VR_Window : public GraphicsWindow {
+public:
+    static constexpr unsigned char BACKGROUND = 9;
+
+    VR_Window(unsigned x1, unsigned y1, unsigned x2, unsigned y2);
+    ~VR_Window() override;
+
+    void draw_self(unsigned x1, unsigned y1, unsigned x2, unsigned y2) override;
+    int species() override { return 16; }
+    // Loads a model; 1 on success, 0 (and no model) on failure.
+    virtual int load_model(const char* name) = 0;
+
+    void clear_model();
+    void rotate_X(int degrees);
+    void rotate_Y(int degrees);
+    void rotate_Z(int degrees);
+    void xform_vert(int i);
+    void xform_verts();
+    void delta_distance(int n) { distance = distance + static_cast<float>(n); }
+
+    void render();
+    int backface(int p);
+    void set_backface_flag(int on) { backface_flag = on ? 1 : 0; }
+    // New size in cells, the top-left cell staying; refused when it would leave the screen
+    // or be empty.
+    void resize(unsigned width, unsigned height);
+
+    bool has_model() const { return npolys != -1; }
+    int get_nverts() const { return nverts; }
+    int get_npolys() const { return npolys; }
+    const VR_Vertex& vertex(int i) const { return verts[i]; }
+    const VR_Polygon& polygon(int p) const { return polys[p]; }
+    VR_Point projection(int i) const { return projected[i]; }
+    float get_distance() const { return distance; }
+    float get_xscale() const { return xscale; }
+    float get_yscale() const { return yscale; }
+    int get_backface_flag() const { return backface_flag; }
+
+protected:
+    // Called by a loader once verts and polys are in place: the per-vertex render buffers.
+    void prepare_model();
+
+    int16_t nverts;
+    int16_t npolys;   // -1: no model
+    VR_Vertex* verts;
+    VR_Polygon* polys;
+    unsigned char* projected_flags;
+    VR_Point* projected;
+    float distance;
+    float xscale;
+    float yscale;
+    int16_t backface_flag;
+
+private:
+    void rotate(int degrees, float VR_Vertex::*a, float VR_Vertex::*b);
+    void link_edges();
+    void free_links();
+
+    // For each edge of each polygon (in drawing order, polygon after polygon), the latest
+    // earlier polygon with the same edge: when that one was drawn in this frame in the same
+    // colour run, redrawing the edge would put the same pixels in the same colour again.
+    struct EdgeLink {
+        int32_t twin_poly;   // -1: none
+        uint8_t same_dir;    // drawn from the same end, so clipping gives the same line
+    };
+    EdgeLink* edge_links;
+    uint32_t* drawn_in_frame;   // per polygon: the frame stamp of its last drawing
+    uint8_t* facing_away;       // per polygon, for the current frame
+    uint32_t frame_stamp;
+};

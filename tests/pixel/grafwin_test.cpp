@@ -1,0 +1,299 @@
+// Pixel windows: the store, repaints through the manager, line pixels, cell updates,
+// clipping and the frame.
+#include "pixel/grafwin.h"
+
+#include "pixel_support.h"
+
+#include <random>
+
+namespace {
+
+class GraphicsWindowTest : public PixelScreen {};
+
+TEST_F(GraphicsWindowTest, StoreCoversTheCellsAtSixByEight) {
+    GraphicsWindow one(4, 4, 4, 4);
+    EXPECT_EQ(one.get_xpixels(), 6u);
+    EXPECT_EQ(one.get_ypixels(), 8u);
+    GraphicsWindow a(10, 5, 2, 3), b(2, 3, 10, 5);
+    EXPECT_EQ(a.get_xpixels(), 54u);
+    EXPECT_EQ(a.get_ypixels(), 24u);
+    EXPECT_EQ(b.get_xpixels(), a.get_xpixels());
+    EXPECT_EQ(b.get_ypixels(), a.get_ypixels());
+    EXPECT_EQ(store_bytes(a), std::vector<uint8_t>(54 * 24, 0));
+    EXPECT_EQ(a.species(), 2);
+}
+
+TEST_F(GraphicsWindowTest, ClearRepaintsOnlyWhenAskedAndOnlyWhenOpen) {
+    GraphicsWindow w(2, 1, 4, 2);
+    w.clear(5, 0);   // closed: store only
+    EXPECT_TRUE(cell_is(2, 1, 0));
+    w.open();
+    EXPECT_TRUE(cell_is(2, 1, 5));
+    w.clear(6, 1);
+    EXPECT_EQ(w.get_pixel(0, 0), 6);
+    EXPECT_TRUE(cell_is(4, 2, 5));
+    w.clear(6, 0);
+    for (unsigned c = 2; c <= 4; c++)
+        for (unsigned r = 1; r <= 2; r++) EXPECT_TRUE(cell_is(c, r, 6));
+}
+
+TEST_F(GraphicsWindowTest, RefreshOfAPartlyCoveredWindowReachesOnlyItsCells) {
+    GraphicsWindow low(0, 0, 3, 1), high(2, 0, 5, 1);
+    low.refresh();   // closed
+    EXPECT_TRUE(screen.blits.empty());
+    low.open();
+    high.open();
+    high.clear(3, 0);
+    low.clear(8, 0);
+    EXPECT_TRUE(cell_is(0, 0, 8));
+    EXPECT_TRUE(cell_is(1, 1, 8));
+    EXPECT_TRUE(cell_is(2, 0, 3));
+    EXPECT_TRUE(cell_is(3, 1, 3));
+    EXPECT_TRUE(screen.blits.back().masked);
+}
+
+TEST_F(GraphicsWindowTest, DrawSelfCopiesOnlyWhatLiesInTheWindow) {
+    GraphicsWindow w(10, 5, 14, 8);
+    w.open();
+    struct Case {
+        unsigned l, t, r, b;
+        bool copies;
+        Blit blit;
+    } cases[] = {
+        {0, 0, 9, 24, false, {}},                      // left of it
+        {15, 0, 52, 24, false, {}},                    // right of it
+        {0, 0, 52, 4, false, {}},                      // above
+        {0, 9, 52, 24, false, {}},                     // below
+        {0, 0, 52, 24, true, {10, 5, 5, 4, false}},    // covers it and more
+        {11, 6, 12, 6, true, {11, 6, 2, 1, false}},    // inside
+        {13, 7, 30, 20, true, {13, 7, 2, 2, false}},   // over its lower right corner
+    };
+    for (const Case& c : cases) {
+        screen.blits.clear();
+        w.draw_self(c.l, c.t, c.r, c.b);
+        SCOPED_TRACE(testing::Message() << c.l << "," << c.t << " " << c.r << "," << c.b);
+        if (!c.copies) {
+            EXPECT_TRUE(screen.blits.empty());
+        } else {
+            ASSERT_EQ(screen.blits.size(), 1u);
+            EXPECT_EQ(screen.blits[0], c.blit);
+        }
+    }
+    w.close();
+    screen.blits.clear();
+    w.draw_self(0, 0, 52, 24);
+    EXPECT_TRUE(screen.blits.empty());
+}
+
+TEST_F(GraphicsWindowTest, PutpixelRepaintsTheOneCellHoldingIt) {
+    GraphicsWindow w(3, 2, 8, 6);
+    w.open();
+    screen.blits.clear();
+    w.putpixel(6, 8, 12);
+    EXPECT_EQ(w.get_pixel(6, 8), 12);
+    ASSERT_EQ(screen.blits.size(), 1u);
+    EXPECT_EQ(screen.blits[0], (Blit{4, 3, 1, 1, false}));
+    EXPECT_EQ(vram(6 * 4, 8 * 3), 12);
+}
+
+TEST_F(GraphicsWindowTest, CleanCopiesNothingWhileNoCellIsMarked) {
+    GraphicsWindow w(0, 0, 5, 5);
+    w.open();
+    screen.blits.clear();
+    w.clean(0, 0, 5, 5);
+    EXPECT_TRUE(screen.blits.empty());
+}
+
+TEST(CompOutCode, BitsAboveBelowLeftRight) {
+    struct {
+        int x, y;
+        uint8_t code;
+    } cases[] = {{-1, -1, 5}, {10, 10, 10}, {9, 0, 0}, {0, 9, 0}, {5, -3, 1},
+                 {5, 12, 2},  {-7, 4, 4},   {11, 4, 8}, {12, -1, 9}, {-1, 10, 6}};
+    for (const auto& c : cases)
+        EXPECT_EQ(CompOutCode(c.x, c.y, 9, 9), c.code) << c.x << "," << c.y;
+}
+
+// The three drawing paths that must put the same pixels into the store.
+enum class Path { Line, LineUpdating, RunLine, Clip, ClipUpdating };
+const Path all_paths[] = {Path::Line, Path::LineUpdating, Path::RunLine, Path::Clip,
+                          Path::ClipUpdating};
+
+void draw(GraphicsWindow& w, Path path, unsigned x1, unsigned y1, unsigned x2, unsigned y2,
+          unsigned char color = 1) {
+    switch (path) {
+    case Path::Line: w.line(x1, y1, x2, y2, color, 1); break;
+    case Path::LineUpdating: w.line(x1, y1, x2, y2, color, 0); break;
+    case Path::RunLine: w.run_line(x1, y1, x2, y2, color); break;
+    case Path::Clip: w.clipline(x1, y1, x2, y2, color, 1); break;
+    case Path::ClipUpdating: w.clipline(x1, y1, x2, y2, color, 0); break;
+    }
+}
+
+TEST_F(GraphicsWindowTest, LinePixelsFollowTheRoundedSlope) {
+    struct {
+        unsigned x1, y1, x2, y2;
+        PixelSet pixels;
+    } cases[] = {
+        {3, 1, 0, 0, {{0, 0}, {1, 0}, {2, 1}, {3, 1}}},
+        {0, 0, 3, 1, {{0, 0}, {1, 0}, {2, 1}, {3, 1}}},
+        {0, 0, 2, 1, {{0, 0}, {1, 1}, {2, 1}}},
+        {0, 0, 1, 2, {{0, 0}, {1, 1}, {1, 2}}},
+        {0, 0, 1, 3, {{0, 0}, {0, 1}, {1, 2}, {1, 3}}},
+        {0, 1, 3, 0, {{3, 0}, {2, 0}, {1, 1}, {0, 1}}},
+        {4, 4, 4, 4, {{4, 4}}},
+        {2, 3, 5, 6, {{2, 3}, {3, 4}, {4, 5}, {5, 6}}},
+        {5, 3, 2, 6, {{5, 3}, {4, 4}, {3, 5}, {2, 6}}},
+        {1, 2, 5, 2, {{1, 2}, {2, 2}, {3, 2}, {4, 2}, {5, 2}}},
+        {3, 5, 3, 1, {{3, 1}, {3, 2}, {3, 3}, {3, 4}, {3, 5}}},
+    };
+    for (Path path : all_paths)
+        for (const auto& c : cases) {
+            GraphicsWindow w(0, 0, 1, 1);
+            w.open();
+            draw(w, path, c.x1, c.y1, c.x2, c.y2);
+            EXPECT_EQ(lit_pixels(w), c.pixels)
+                << "path " << int(path) << ": " << c.x1 << "," << c.y1 << " - " << c.x2 << ","
+                << c.y2;
+        }
+}
+
+TEST_F(GraphicsWindowTest, AllLinePathsAgreeOnRandomLines) {
+    std::mt19937 rng(7);
+    GraphicsWindow ref(0, 0, 52, 24);
+    for (Path path : {Path::LineUpdating, Path::RunLine, Path::Clip}) {
+        GraphicsWindow w(0, 0, 52, 24);
+        w.open();
+        for (int i = 0; i < 3000; i++) {
+            const unsigned x1 = rng() % 318, y1 = rng() % 200, x2 = rng() % 318, y2 = rng() % 200;
+            const unsigned char c = static_cast<unsigned char>(1 + i % 250);
+            ref.clear(0, 1);
+            w.clear(0, 1);
+            ref.line(x1, y1, x2, y2, c, 1);
+            draw(w, path, x1, y1, x2, y2, c);
+            ASSERT_EQ(store_bytes(w), store_bytes(ref))
+                << "path " << int(path) << ": " << x1 << "," << y1 << " - " << x2 << "," << y2;
+            // Both endpoints belong to the line, and it has max(dx, dy) + 1 pixels.
+            const unsigned dx = x1 > x2 ? x1 - x2 : x2 - x1, dy = y1 > y2 ? y1 - y2 : y2 - y1;
+            ASSERT_EQ(ref.get_pixel(x1, y1), c);
+            ASSERT_EQ(ref.get_pixel(x2, y2), c);
+            ASSERT_EQ(lit_pixels(ref).size(), std::max(dx, dy) + 1u);
+        }
+    }
+}
+
+// The cells an updating line copies: each cell holding a pixel of it, once, in the order
+// the line reaches them, and no other (in particular not the cell beside a corner it cuts).
+void expect_cells_copied_once(RecordingScreen& screen, unsigned x1, unsigned y1, unsigned x2,
+                              unsigned y2) {
+    GraphicsWindow w(0, 0, 52, 24);
+    w.open();
+    screen.blits.clear();
+    w.line(x1, y1, x2, y2, 1, 0);
+    std::set<Pixel> want;
+    for (const Pixel& p : lit_pixels(w)) want.insert({p.first / 6, p.second / 8});
+    std::set<Pixel> got;
+    for (const Blit& b : screen.blits) {
+        ASSERT_EQ(b.w, 1u);
+        ASSERT_EQ(b.h, 1u);
+        ASSERT_TRUE(got.insert({b.x, b.y}).second)
+            << "cell " << b.x << "," << b.y << " copied twice by " << x1 << "," << y1 << " - "
+            << x2 << "," << y2;
+    }
+    EXPECT_EQ(got, want) << x1 << "," << y1 << " - " << x2 << "," << y2;
+    // Copied after its pixels: the screen shows the line.
+    for (const Pixel& p : lit_pixels(w)) ASSERT_EQ(dos::video_memory()[320 * p.second + p.first], 1);
+}
+
+TEST_F(GraphicsWindowTest, UpdatingLineCopiesEachTouchedCellOnce) {
+    const unsigned lines[][4] = {
+        {0, 0, 0, 0},      // one pixel, one cell
+        {0, 0, 6, 0},      // ends exactly on entering a new cell
+        {0, 0, 0, 8},
+        {0, 0, 6, 8},      // a diagonal-ish line through a cell corner
+        {0, 0, 23, 23},    // diagonal crossing corners
+        {23, 0, 0, 23},
+        {5, 7, 6, 8},      // exactly the corner step
+        {6, 8, 5, 7},
+        {11, 15, 12, 16},
+        {0, 0, 17, 40},    // y-major
+        {40, 0, 0, 17},    // x-major right to left
+        {2, 3, 300, 190},
+    };
+    for (const auto& l : lines) expect_cells_copied_once(screen, l[0], l[1], l[2], l[3]);
+    std::mt19937 rng(11);
+    for (int i = 0; i < 400; i++)
+        expect_cells_copied_once(screen, rng() % 318, rng() % 200, rng() % 318, rng() % 200);
+}
+
+TEST_F(GraphicsWindowTest, CornerCutSkipsTheCellBeside) {
+    GraphicsWindow w(0, 0, 3, 3);
+    w.open();
+    screen.blits.clear();
+    w.line(5, 7, 6, 8, 2, 0);
+    ASSERT_EQ(screen.blits.size(), 2u);
+    EXPECT_EQ(screen.blits[0], (Blit{0, 0, 1, 1, false}));
+    EXPECT_EQ(screen.blits[1], (Blit{1, 1, 1, 1, false}));
+}
+
+TEST_F(GraphicsWindowTest, ClipLineExamples) {
+    {
+        GraphicsWindow w(0, 0, 1, 1);   // 12 x 16
+        w.clipline(-10, 5, 20, 5, 1, 1);
+        PixelSet want;
+        for (unsigned x = 0; x < 12; x++) want.insert({x, 5});
+        EXPECT_EQ(lit_pixels(w), want);
+        w.clear(0, 1);
+        w.clipline(-5, -1, 30, -9, 1, 1);   // both above
+        w.clipline(-5, 3, -1, 9, 1, 1);     // both left
+        w.clipline(12, 0, 12, 15, 1, 1);    // just right of it
+        EXPECT_TRUE(lit_pixels(w).empty());
+    }
+    {
+        // The intersection products (240,000 and 41,200) do not fit in 16 bits.
+        GraphicsWindow w(0, 0, 25, 12), ref(0, 0, 25, 12);
+        ASSERT_EQ(w.get_xpixels(), 156u);
+        ASSERT_EQ(w.get_ypixels(), 104u);
+        w.clipline(-400, -300, 400, 300, 1, 1);
+        ref.run_line(0, 0, 137, 103, 1);
+        EXPECT_EQ(store_bytes(w), store_bytes(ref));
+    }
+}
+
+TEST_F(GraphicsWindowTest, ClipLineKeepsEveryPixelInTheStore) {
+    // Stores of several sizes, endpoints over the whole 16-bit plane; a pixel outside would
+    // land in the guard of a larger picture or trip the address sanitizer.
+    std::mt19937 rng(3);
+    std::uniform_int_distribution<int> any(-32768, 32767), near(-400, 700);
+    for (auto size : {std::pair<unsigned, unsigned>{0, 0}, {1, 0}, {25, 12}, {52, 24}}) {
+        GraphicsWindow w(0, 0, size.first, size.second);
+        for (int i = 0; i < 20000; i++) {
+            auto& d = (i & 1) ? any : near;
+            w.clipline(d(rng), d(rng), d(rng), d(rng), 1, i % 3 == 0 ? 0 : 1);
+        }
+        EXPECT_FALSE(lit_pixels(w).empty());
+    }
+}
+
+TEST_F(GraphicsWindowTest, BorderOfAOneCellWindow) {
+    GraphicsWindow w(7, 7, 7, 7);   // one cell: never opened, so the store only
+    w.border(4, 0);
+    PixelSet want;
+    for (unsigned x = 0; x < 6; x++) want.insert({x, 0}), want.insert({x, 7});
+    for (unsigned y = 0; y < 8; y++) want.insert({0, y}), want.insert({5, y});
+    EXPECT_EQ(lit_pixels(w), want);
+    EXPECT_EQ(want.size(), 24u);
+}
+
+TEST_F(GraphicsWindowTest, BorderWithUpdatesShowsTheFrame) {
+    GraphicsWindow w(7, 7, 9, 8);
+    w.open();
+    w.border(4, 0);
+    for (unsigned y = 0; y < 16; y++)
+        for (unsigned x = 0; x < 18; x++) {
+            const bool edge = x == 0 || y == 0 || x == 17 || y == 15;
+            ASSERT_EQ(vram(42 + x, 56 + y), edge ? 4 : 0) << x << "," << y;
+        }
+}
+
+}  // namespace

@@ -1,0 +1,341 @@
+// The model window: tables, rotations, projection, rendering with back faces removed, and
+// resizing on the screen.
+#include "pixel/vrwin.h"
+
+#include "pixel_support.h"
+
+#include <cctype>
+#include <cmath>
+#include <random>
+#include <string>
+
+namespace {
+
+class ModelWindowTest : public PixelScreen {};
+
+constexpr const char* triangle_ccw = "tri 3 1\n0 0 0\n100 0 0\n0 100 0\n0xF00 3 0 1 2\n";
+constexpr const char* triangle_cw = "tri 3 1\n0 0 0\n0 100 0\n100 0 0\n0xF00 3 0 1 2\n";
+
+size_t count_color(const GraphicsWindow& w, uint8_t color) {
+    size_t n = 0;
+    for (uint8_t v : store_bytes(w)) n += v == color;
+    return n;
+}
+
+TEST(CosSin, TableEntries) {
+    PLGWindow w(0, 0, 1, 1);   // fills the tables
+    float c, s;
+    CosSin(-15, &c, &s);
+    EXPECT_EQ(c, CosTab[345]);
+    EXPECT_EQ(s, SinTab[345]);
+    EXPECT_NEAR(c, 0.9659258f, 1e-7);
+    EXPECT_NEAR(s, -0.2588190f, 1e-7);
+    CosSin(0, &c, &s);
+    EXPECT_EQ(c, 1.0f);
+    EXPECT_EQ(s, 0.0f);
+    CosSin(90, &c, &s);
+    EXPECT_EQ(s, 1.0f);
+    EXPECT_NE(c, 0.0f);
+    EXPECT_NEAR(c, 6.1e-17, 1e-18);
+    CosSin(-360, &c, &s);
+    EXPECT_EQ(c, 1.0f);
+    for (int i = 0; i < 360; i++) {
+        const double r = (static_cast<double>(i) / 180.0) * 3.141592653589793;
+        ASSERT_EQ(SinTab[i], static_cast<float>(std::sin(r)));
+        ASSERT_EQ(CosTab[i], static_cast<float>(std::cos(r)));
+    }
+}
+
+TEST_F(ModelWindowTest, RotationsTurnAboutEachAxis) {
+    const char* axes = "axes 3 1\n1 0 0\n0 1 0\n0 0 1\n0x100 1 0\n";
+    PLGWindow w(0, 0, 25, 12);
+    ASSERT_EQ(load_text(w, axes), 1);
+    w.rotate_Y(90);   // (1, 0, 0) -> (0, 0, -1)
+    EXPECT_NEAR(w.vertex(0).x, 0, 1e-6);
+    EXPECT_EQ(w.vertex(0).y, 0);
+    EXPECT_EQ(w.vertex(0).z, -1);
+    ASSERT_EQ(load_text(w, axes), 1);
+    w.rotate_X(90);   // (0, 1, 0) -> (0, 0, 1)
+    EXPECT_EQ(w.vertex(1).x, 0);
+    EXPECT_NEAR(w.vertex(1).y, 0, 1e-6);
+    EXPECT_EQ(w.vertex(1).z, 1);
+    ASSERT_EQ(load_text(w, axes), 1);
+    w.rotate_Z(90);   // (1, 0, 0) -> (0, 1, 0)
+    EXPECT_NEAR(w.vertex(0).x, 0, 1e-6);
+    EXPECT_EQ(w.vertex(0).y, 1);
+    EXPECT_EQ(w.vertex(0).z, 0);
+}
+
+TEST_F(ModelWindowTest, RotationRoundsEachSumToSinglePrecision) {
+    PLGWindow w(0, 0, 25, 12);
+    ASSERT_EQ(load_text(w, "v 1 1\n123.456 -7.5 333.25\n0x100 1 0\n"), 1);
+    float c, s;
+    CosSin(-15, &c, &s);
+    const double x = 123.456f, z = 333.25f;
+    w.rotate_Y(-15);
+    EXPECT_EQ(w.vertex(0).x, static_cast<float>(x * c + z * s));
+    EXPECT_EQ(w.vertex(0).z, static_cast<float>(z * c - x * s));
+    EXPECT_EQ(w.vertex(0).y, -7.5f);
+}
+
+TEST_F(ModelWindowTest, ProjectionsInA26By13Window) {
+    PLGWindow w(0, 0, 25, 12);
+    ASSERT_EQ(load_text(w, "pts 5 0\n0 0 0\n100 100 0\n-100 -100 0\n1000 0 0\n100 100 5000\n"), 1);
+    w.xform_verts();   // the construction factors, 500 and -500
+    EXPECT_EQ(w.projection(1).x, 88);
+    EXPECT_EQ(w.projection(1).y, 42);
+    w.render();
+    EXPECT_EQ(w.get_xscale(), 468.0f);
+    EXPECT_EQ(w.get_yscale(), -416.0f);
+    w.xform_verts();
+    const int want[5][2] = {{78, 52}, {87, 44}, {69, 60}, {172, 52}, {83, 48}};
+    for (int i = 0; i < 5; i++) {
+        EXPECT_EQ(w.projection(i).x, want[i][0]) << i;
+        EXPECT_EQ(w.projection(i).y, want[i][1]) << i;
+    }
+    w.delta_distance(-4000);
+    EXPECT_EQ(w.get_distance(), 1000.0f);
+    w.xform_vert(1);   // about five times as far from the centre
+    EXPECT_EQ(w.projection(1).x, 78 + 47);
+    EXPECT_EQ(w.projection(1).y, 52 - 42);
+}
+
+TEST_F(ModelWindowTest, ProjectionAtOrBehindTheEyeIsPinnedTo16Bits) {
+    PLGWindow w(0, 0, 25, 12);
+    ASSERT_EQ(load_text(w, "far 5 2\n0 0 -5000\n100 -100 -5000\n1e9 -1e9 0\n100 100 -6000\n"
+                           "0 0 -5000.001\n0x100 3 0 1 2\n0x200 3 2 3 4\n"),
+              1);
+    w.set_backface_flag(0);
+    w.render();   // the clipper takes whatever the projection gives
+    w.xform_verts();
+    EXPECT_EQ(w.projection(0).x, INT16_MIN);   // 0 / 0
+    EXPECT_EQ(w.projection(1).x, INT16_MAX);
+    EXPECT_EQ(w.projection(1).y, INT16_MAX);
+    EXPECT_EQ(w.projection(2).x, INT16_MAX);
+    EXPECT_EQ(w.projection(2).y, INT16_MAX);
+    EXPECT_EQ(w.projection(3).x, 78 - 47);   // mirrored behind the eye
+    EXPECT_EQ(w.projection(3).y, 52 + 42);
+}
+
+TEST_F(ModelWindowTest, WithoutAModelNothingTurnsAndRenderShowsNothing) {
+    PLGWindow w(0, 0, 25, 12);
+    w.open();
+    EXPECT_FALSE(w.has_model());
+    w.rotate_X(10), w.rotate_Y(-15), w.rotate_Z(300);
+    w.xform_verts();
+    w.xform_vert(0);
+    const std::vector<uint8_t> before = frame();
+    w.render();
+    EXPECT_EQ(count_color(w, 9), size_t{156} * 104);
+    EXPECT_EQ(frame(), before);   // not shown until the manager repaints it
+    w.draw_self(0, 0, 52, 24);
+    EXPECT_TRUE(cell_is(10, 5, 9));
+    EXPECT_EQ(w.species(), 17);
+}
+
+TEST_F(ModelWindowTest, BackFaces) {
+    struct {
+        const char* name;
+        const char* model;
+        int flag;
+        bool drawn;
+    } cases[] = {
+        {"counter-clockwise", triangle_ccw, 1, true},
+        {"clockwise", triangle_cw, 1, false},
+        {"counter-clockwise, removal off", triangle_ccw, 0, true},
+        {"clockwise, removal off", triangle_cw, 0, true},
+        {"collinear", "line 3 1\n0 0 0\n50 50 0\n100 100 0\n0xF00 3 0 1 2\n", 1, true},
+        {"one vertex", "pt 1 1\n0 0 0\n0xF00 1 0\n", 1, true},
+        {"two vertices", "seg 2 1\n0 0 0\n100 0 0\n0xF00 2 1 0\n", 1, true},
+    };
+    for (const auto& c : cases) {
+        PLGWindow w(0, 0, 25, 12);
+        ASSERT_EQ(load_text(w, c.model), 1) << c.name;
+        w.set_backface_flag(c.flag);
+        EXPECT_EQ(w.backface(0), c.drawn ? 0 : 1) << c.name;
+        w.render();
+        EXPECT_EQ(count_color(w, 15) > 0, c.drawn) << c.name;
+    }
+}
+
+TEST_F(ModelWindowTest, HalfATurnMakesABackFaceAndAnotherUndoesIt) {
+    PLGWindow w(0, 0, 25, 12);
+    ASSERT_EQ(load_text(w, triangle_ccw), 1);
+    w.rotate_Y(180);
+    EXPECT_NEAR(w.vertex(1).x, -100, 1e-3);
+    EXPECT_EQ(w.backface(0), 1);
+    w.render();
+    EXPECT_EQ(count_color(w, 15), 0u);
+    w.rotate_Y(180);
+    EXPECT_EQ(w.backface(0), 0);
+    w.render();
+    EXPECT_GT(count_color(w, 15), 0u);
+}
+
+TEST_F(ModelWindowTest, RenderDrawsTheClippedWireFrameAndCopiesOnce) {
+    PLGWindow w(0, 0, 25, 12), ref(0, 0, 25, 12);
+    ASSERT_EQ(load_text(w, "sq 4 1\n-100 -100 0\n100 -100 0\n100 100 0\n-100 100 0\n"
+                           "0x200 4 0 1 2 3\n"),
+              1);
+    w.open();
+    screen.blits.clear();
+    w.render();
+    ASSERT_EQ(screen.blits.size(), 1u);
+    EXPECT_EQ(screen.blits[0], (Blit{0, 0, 26, 13, false}));
+    ref.clear(9, 1);
+    const int px[4][2] = {{69, 60}, {87, 60}, {87, 44}, {69, 44}};
+    for (int j = 0; j < 4; j++)
+        ref.clipline(px[j][0], px[j][1], px[(j + 1) % 4][0], px[(j + 1) % 4][1], 5, 1);
+    EXPECT_EQ(store_bytes(w), store_bytes(ref));
+    EXPECT_EQ(vram(69, 60), 5);
+}
+
+// A grid of quads sharing their edges, bent in z, in colour runs: every frame must be what
+// drawing each front-facing polygon's edges one by one with clipline gives (render may skip
+// an edge only where that changes no pixel).
+std::string grid_model(int n, bool one_color, std::mt19937& rng) {
+    std::string s = "grid " + std::to_string((n + 1) * (n + 1)) + " " + std::to_string(n * n) + "\n";
+    for (int i = 0; i <= n; i++)
+        for (int j = 0; j <= n; j++)
+            s += std::to_string(-600 + 1200 * j / n) + " " + std::to_string(-600 + 1200 * i / n) + " " +
+                 std::to_string(static_cast<int>(rng() % 400) - 200) + "\n";
+    const char* colors[] = {"0x100", "0x100", "0x200", "0xF00"};
+    for (int i = 0; i < n; i++)
+        for (int j = 0; j < n; j++) {
+            const int a = i * (n + 1) + j;
+            const bool flip = rng() % 4 == 0;   // some faces turned the other way
+            s += std::string(one_color ? "0x100" : colors[(i * n + j) / 3 % 4]) + " 4 " +
+                 (flip ? std::to_string(a) + " " + std::to_string(a + n + 1) + " " +
+                             std::to_string(a + n + 2) + " " + std::to_string(a + 1)
+                       : std::to_string(a) + " " + std::to_string(a + 1) + " " +
+                             std::to_string(a + n + 2) + " " + std::to_string(a + n + 1)) +
+                 "\n";
+        }
+    return s;
+}
+
+TEST_F(ModelWindowTest, RenderEqualsDrawingEveryEdgeOfEveryFrontFace) {
+    std::mt19937 rng(9);
+    for (int model = 0; model < 6; model++) {
+        PLGWindow w(0, 0, 25, 12);
+        GraphicsWindow ref(0, 0, 25, 12);
+        ASSERT_EQ(load_text(w, grid_model(4 + model, model % 2 == 0, rng)), 1);
+        if (model >= 3) w.delta_distance(-3800);   // close up: most edges are clipped
+        for (int frame = 0; frame < 120; frame++) {
+            w.rotate_Y(-15);
+            if (frame % 7 == 0) w.rotate_X(static_cast<int>(rng() % 90));
+            w.render();
+            w.xform_verts();
+            ref.clear(9, 1);
+            for (int p = 0; p < w.get_npolys(); p++) {
+                if (w.backface(p)) continue;
+                const VR_Polygon& poly = w.polygon(p);
+                for (int j = 0; j < poly.count; j++) {
+                    const VR_Point a = w.projection(poly.indices[j]);
+                    const VR_Point b = w.projection(poly.indices[(j + 1) % poly.count]);
+                    ref.clipline(a.x, a.y, b.x, b.y, poly.color, 1);
+                }
+            }
+            ASSERT_EQ(store_bytes(w), store_bytes(ref)) << "model " << model << ", frame " << frame;
+        }
+    }
+}
+
+TEST_F(ModelWindowTest, ResizeLimits) {
+    PLGWindow w(0, 0, 25, 12);
+    const unsigned refused[][2] = {{54, 25}, {53, 26}, {0, 13}, {26, 0}, {65536, 13}, {13, 65537}};
+    for (const auto& r : refused) {
+        w.resize(r[0], r[1]);
+        EXPECT_EQ(w.get_xsize(), 26u) << r[0] << " x " << r[1];
+        EXPECT_EQ(w.get_ysize(), 13u) << r[0] << " x " << r[1];
+        EXPECT_EQ(w.get_x2(), 25u);
+        EXPECT_EQ(w.get_xpixels(), 156u);
+    }
+    w.resize(53, 25);
+    EXPECT_EQ(w.get_x2(), 52u);
+    EXPECT_EQ(w.get_y2(), 24u);
+    EXPECT_EQ(w.get_xpixels(), 318u);
+    EXPECT_EQ(w.get_ypixels(), 200u);
+    PLGWindow inner(10, 10, 20, 15);
+    inner.resize(0, 3);
+    EXPECT_EQ(inner.get_xsize(), 11u);
+}
+
+// A shrink must leave the strip it gives up showing what lies below, whether the window is
+// on top (its blocks are sent unmasked) or not.
+struct ShrinkCase {
+    const char* name;
+    bool on_top;
+    bool window_below;
+    unsigned width, height;
+};
+
+class ResizeRepaint : public PixelScreen, public ::testing::WithParamInterface<ShrinkCase> {};
+
+TEST_P(ResizeRepaint, GivenUpCellsShowWhatLiesBelow) {
+    const ShrinkCase& c = GetParam();
+    GraphicsWindow below(0, 0, 30, 20);
+    below.clear(3, 1);
+    if (c.window_below) below.open();
+    PLGWindow w(2, 1, 27, 13);   // 26 x 13
+    ASSERT_EQ(load_text(w, triangle_ccw), 1);
+    w.open();
+    GraphicsWindow elsewhere(40, 20, 45, 23);
+    if (!c.on_top) elsewhere.open();
+    ASSERT_EQ(Master_Of_Winds.is_top(&w), c.on_top ? 1 : 0);
+    w.render();
+    w.resize(c.width, c.height);
+    ASSERT_EQ(w.get_xsize(), c.width);
+    const uint8_t under = c.window_below ? 3 : 0;
+    for (unsigned row = 1; row <= 13; row++)
+        for (unsigned col = 2; col <= 27; col++) {
+            const bool kept = col < 2 + c.width && row < 1 + c.height;
+            SCOPED_TRACE(testing::Message() << c.name << ": cell " << col << "," << row);
+            ASSERT_EQ(Master_Of_Winds.who_owns(col, row), kept ? &w : (c.window_below ? &below : nullptr));
+            if (!kept) {
+                ASSERT_TRUE(cell_is(col, row, under));
+            }
+        }
+    if (!c.window_below) {
+        unsigned char ch, attr;
+        screen.get_char(27, 5, &ch, &attr);
+        EXPECT_EQ(ch, 32);
+        EXPECT_EQ(attr, 7);
+    }
+    // What it keeps still shows its last frame: the background of the render.
+    EXPECT_TRUE(cell_is(2, 1, 9));
+}
+
+INSTANTIATE_TEST_SUITE_P(Shrink, ResizeRepaint,
+                         ::testing::Values(ShrinkCase{"top, over a window", true, true, 25, 13},
+                                           ShrinkCase{"top, over nothing", true, false, 25, 13},
+                                           ShrinkCase{"lower, over a window", false, true, 25, 13},
+                                           ShrinkCase{"lower, over nothing", false, false, 25, 13},
+                                           ShrinkCase{"top, both ways", true, true, 20, 9},
+                                           ShrinkCase{"lower, both ways", false, true, 20, 9},
+                                           ShrinkCase{"top, narrower and taller", true, true, 20, 14},
+                                           ShrinkCase{"top, lower and wider", true, true, 26, 7}),
+                         [](const ::testing::TestParamInfo<ShrinkCase>& info) {
+                             std::string name;
+                             for (const char* c = info.param.name; *c; c++)
+                                 if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+                             return name;
+                         });
+
+TEST_F(ModelWindowTest, GrowingChangesNothingOnScreenUntilTheNextRender) {
+    PLGWindow w(0, 0, 25, 12);
+    ASSERT_EQ(load_text(w, "origin 1 1\n0 0 0\n0xF00 1 0\n"), 1);
+    w.open();
+    w.render();
+    EXPECT_EQ(w.get_pixel(78, 52), 15);
+    const std::vector<uint8_t> before = frame();
+    w.resize(27, 13);
+    EXPECT_EQ(frame(), before);
+    EXPECT_EQ(Master_Of_Winds.who_owns(26, 5), &w);
+    w.render();
+    EXPECT_EQ(w.get_xscale(), 486.0f);
+    EXPECT_EQ(w.get_pixel(81, 52), 15);
+    EXPECT_EQ(vram(81, 52), 15);
+}
+
+}  // namespace
