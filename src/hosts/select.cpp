@@ -21,9 +21,10 @@ namespace {
     if (!why.empty()) std::fprintf(stderr, "zavdemo: %s\n", why.c_str());
     std::fprintf(stderr,
                  "zavdemo needs a display or a terminal. Try one of:\n"
-                 "  xvfb-run -a ./zavdemo        (a virtual display)\n"
-                 "  ./zavdemo in a terminal of at least 53x25 (for example inside tmux)\n"
-                 "  zavrec --png end:shot.png    (the headless recorder)\n");
+                 "  xvfb-run -a make demo         a window on a virtual display\n"
+                 "  make demo in a terminal       at least 53x25, for example inside tmux\n"
+                 "  build/bin/zavrec --png 100:shot.png\n"
+                 "                                the headless recorder: pictures of frames\n");
     std::exit(2);
 }
 
