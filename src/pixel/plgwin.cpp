@@ -13,7 +13,9 @@ char* get_next_line(char* buffer, int size, FILE* file) {
     char* got;
     do {
         got = std::fgets(buffer, size, file);
-    } while (got && (buffer[0] == '#' || buffer[0] == '\n'));
+        // Files written on DOS end their lines in CR LF, which its text mode read as one
+        // newline: an empty such line is an empty line here too.
+    } while (got && (buffer[0] == '#' || buffer[0] == '\n' || (buffer[0] == '\r' && buffer[1] == '\n')));
     return got;
 }
 

@@ -79,6 +79,17 @@ TEST_F(PLGTest, CommentsAndEmptyLinesAreSkippedAnywhere) {
     EXPECT_EQ(b.polygon(1).indices[2], 3);
 }
 
+TEST_F(PLGTest, DosLineEndsLoadLikeUnixOnes) {
+    const std::string dos = "# made on DOS\r\n\r\ncube 4 2\r\n0 0 0\r\n1 0 0\r\n\r\n1 1 0\r\n0 1 0\r\n"
+                            "0x100 3 0 1 2\r\n\r\n0x200 3 0 2 3\r\n";
+    PLGWindow w(0, 0, 5, 5);
+    ASSERT_EQ(load_text(w, dos), 1);
+    EXPECT_EQ(w.get_nverts(), 4);
+    EXPECT_EQ(w.get_npolys(), 2);
+    EXPECT_EQ(w.vertex(2).y, 1.0f);
+    EXPECT_EQ(w.polygon(1).indices[2], 3);
+}
+
 TEST_F(PLGTest, ExtraTextAfterCountsAndCoordinatesIsIgnored) {
     PLGWindow w(0, 0, 5, 5);
     ASSERT_EQ(load_text(w, "obj 2 1 some extra words\n1.5 2 -3 1 1 0 0\n4e1 0 0 ignored\n"
