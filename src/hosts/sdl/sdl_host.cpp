@@ -1,0 +1,511 @@
+// The window host: SDL2 video, audio and keyboard behind the emulated PC.
+#include "hosts/sdl/sdl_host.h"
+
+#include "platform/dos.h"
+
+#include <SDL.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace dos::sdl {
+
+KeyCodes map_key(int32_t sym, uint16_t mod) {
+    KeyCodes k;
+    auto one = [&](int c) { k.count = 1; k.code[0] = c; };
+    auto ext = [&](int scan) { k.count = 2; k.code[0] = 0; k.code[1] = scan; };
+    const bool num = (mod & KMOD_NUM) != 0;
+    switch (sym) {
+    case SDLK_RETURN: case SDLK_KP_ENTER: one(13); return k;
+    case SDLK_BACKSPACE: one(8); return k;
+    case SDLK_TAB: one(9); return k;
+    case SDLK_ESCAPE: one(27); return k;
+    case SDLK_UP: ext(72); return k;
+    case SDLK_DOWN: ext(80); return k;
+    case SDLK_LEFT: ext(75); return k;
+    case SDLK_RIGHT: ext(77); return k;
+    case SDLK_HOME: ext(71); return k;
+    case SDLK_END: ext(79); return k;
+    case SDLK_PAGEUP: ext(73); return k;
+    case SDLK_PAGEDOWN: ext(81); return k;
+    case SDLK_INSERT: ext(82); return k;
+    case SDLK_DELETE: ext(83); return k;
+    case SDLK_F11: ext(133); return k;
+    case SDLK_F12: ext(134); return k;
+    default: break;
+    }
+    if (sym >= SDLK_F1 && sym <= SDLK_F10) {
+        ext(59 + (sym - SDLK_F1));
+        return k;
+    }
+    if (!num) {
+        // The keypad without Num Lock is the cursor block; with it, its digits come as text.
+        switch (sym) {
+        case SDLK_KP_8: ext(72); return k;
+        case SDLK_KP_2: ext(80); return k;
+        case SDLK_KP_4: ext(75); return k;
+        case SDLK_KP_6: ext(77); return k;
+        case SDLK_KP_7: ext(71); return k;
+        case SDLK_KP_1: ext(79); return k;
+        case SDLK_KP_9: ext(73); return k;
+        case SDLK_KP_3: ext(81); return k;
+        case SDLK_KP_0: ext(82); return k;
+        case SDLK_KP_PERIOD: ext(83); return k;
+        default: break;
+        }
+    }
+    if ((mod & KMOD_CTRL) && !(mod & KMOD_ALT) && sym >= SDLK_a && sym <= SDLK_z) {
+        one(1 + (sym - SDLK_a));   // no text comes for these
+        return k;
+    }
+    return k;
+}
+
+Rect fit_picture(int w, int h) {
+    if (w <= 0 || h <= 0) return Rect{0, 0, 0, 0};
+    // The largest box of 4:3 (320 x 240 square pixels) that fits.
+    int bw = w, bh = w * 3 / 4;
+    if (bh > h) {
+        bh = h;
+        bw = h * 4 / 3;
+    }
+    // Whole window pixels per picture column keep every column equally wide; take that
+    // when it loses little of the box.
+    const int k = bw / 320;
+    if (k >= 1 && 320 * k * 100 >= bw * 85) {
+        bw = 320 * k;
+        bh = 240 * k;
+    }
+    return Rect{(w - bw) / 2, (h - bh) / 2, bw, bh};
+}
+
+namespace {
+
+uint64_t mono_us() {
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<uint64_t>(ts.tv_sec) * 1000000u + static_cast<uint64_t>(ts.tv_nsec) / 1000u;
+}
+
+std::string sdl_error() {
+    const char* e = SDL_GetError();
+    return std::string("cannot open a window: ") + (e && *e ? e : "SDL gave no reason");
+}
+
+constexpr int audio_rate = 44100;
+constexpr int16_t audio_level = 4000;   // a quarter of full scale: a speaker, not an alarm
+constexpr uint64_t frame_us = 14000;    // about 70 pictures a second
+
+// What the program's thread and the display thread share, under one lock.
+struct Shared {
+    std::mutex m;
+    std::condition_variable cv;   // keys came, the window closed, or start-up finished
+    uint8_t fb[frame_bytes] = {};
+    Rgb pal[256] = {};
+    uint64_t seq = 0;             // bumped with each new picture
+    std::vector<int> keys;
+    bool show = false;            // graphics mode: the window is to be seen
+    bool stop = false;            // the display is to close and its thread to end
+    bool closed = false;          // the user closed the window
+    int started = 0;              // 1 up, -1 failed (why says why), 0 not yet
+    std::string why;
+};
+
+// The display thread owns everything SDL: the window, its events, the renderer and the
+// sound device. Presenting costs milliseconds (a software or emulated GL renderer under a
+// virtual display), which the program's loop must never wait for; the program's thread
+// only hands over a copy of the frame buffer now and then and picks up keys.
+class Display {
+public:
+    explicit Display(Shared& s, std::atomic<unsigned>& tone) : s_(s), tone_(tone) {}
+
+    void run() {
+        std::string why;
+        const bool ok = open(why);
+        {
+            std::lock_guard<std::mutex> lock(s_.m);
+            s_.started = ok ? 1 : -1;
+            s_.why = why;
+        }
+        s_.cv.notify_all();
+        if (ok) loop();
+        close();
+    }
+
+private:
+    bool open(std::string& why) {
+        SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+        // A window on a desktop only: SDL's console drivers would take over the terminal
+        // that the terminal host could use instead. SDL_VIDEODRIVER still overrides this.
+        const char* wayland = std::getenv("WAYLAND_DISPLAY");
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, wayland && *wayland ? "wayland,x11" : "x11");
+        if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+            why = sdl_error();
+            return false;
+        }
+        sdl_open_ = true;
+        window_ = SDL_CreateWindow("ZAV", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 960, 720,
+                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI);
+        if (window_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+        if (window_ && !renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        if (renderer_)
+            texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                         screen_width, screen_height);
+        if (!texture_) {
+            why = sdl_error();
+            return false;
+        }
+        SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
+        SDL_StartTextInput();
+        return true;
+    }
+
+    void close() {
+        if (audio_) SDL_CloseAudioDevice(audio_);
+        if (texture_) SDL_DestroyTexture(texture_);
+        if (renderer_) SDL_DestroyRenderer(renderer_);
+        if (window_) SDL_DestroyWindow(window_);
+        audio_ = 0;
+        texture_ = nullptr;
+        renderer_ = nullptr;
+        window_ = nullptr;
+        if (sdl_open_) SDL_Quit();
+        sdl_open_ = false;
+    }
+
+    void loop() {
+        uint64_t seen = ~uint64_t{0};
+        uint64_t next_present = 0;
+        bool dirty = true, shown = false;
+        for (;;) {
+            const uint64_t now = mono_us();
+            const uint64_t wait = next_present > now ? (next_present - now) / 1000 : 0;
+            SDL_Event ev;
+            if (SDL_WaitEventTimeout(&ev, static_cast<int>(wait < 1 ? 1 : wait > 10 ? 10 : wait))) {
+                do dirty |= handle(ev);
+                while (SDL_PollEvent(&ev));
+            }
+            {
+                std::lock_guard<std::mutex> lock(s_.m);
+                if (s_.stop) return;
+                if (s_.show && !shown) {
+                    SDL_ShowWindow(window_);
+                    shown = dirty = true;
+                }
+                if (s_.seq != seen) {
+                    seen = s_.seq;
+                    std::memcpy(fb_, s_.fb, sizeof fb_);
+                    std::memcpy(pal_, s_.pal, sizeof pal_);
+                    dirty = true;
+                }
+            }
+            if (tone_.load(std::memory_order_relaxed) && !audio_tried_) open_audio();
+            const uint64_t t = mono_us();
+            if (shown && dirty && t >= next_present) {
+                present();
+                dirty = false;
+                next_present = t + frame_us;
+            }
+        }
+    }
+
+    // One event; true when the window must be drawn again.
+    bool handle(const SDL_Event& ev) {
+        switch (ev.type) {
+        case SDL_QUIT:   // the window was closed, or Ctrl-C reached SDL
+            set_closed();
+            return false;
+        case SDL_WINDOWEVENT:
+            if (ev.window.event == SDL_WINDOWEVENT_CLOSE) set_closed();
+            return true;   // resized, exposed, ...
+        case SDL_KEYDOWN: {
+            const KeyCodes k = map_key(ev.key.keysym.sym, ev.key.keysym.mod);
+            push_keys(k.code, k.count);
+            return false;
+        }
+        case SDL_TEXTINPUT: {
+            int codes[SDL_TEXTINPUTEVENT_TEXT_SIZE];
+            int n = 0;
+            for (const char* p = ev.text.text; *p; p++) {
+                const unsigned char c = static_cast<unsigned char>(*p);
+                if (c >= 0x20 && c < 0x7F) codes[n++] = c;   // printable ASCII only
+            }
+            push_keys(codes, n);
+            return false;
+        }
+        default: return false;
+        }
+    }
+
+    void push_keys(const int* codes, int n) {
+        if (n == 0) return;
+        {
+            std::lock_guard<std::mutex> lock(s_.m);
+            s_.keys.insert(s_.keys.end(), codes, codes + n);
+        }
+        s_.cv.notify_all();
+    }
+
+    void set_closed() {
+        {
+            std::lock_guard<std::mutex> lock(s_.m);
+            s_.closed = true;
+        }
+        s_.cv.notify_all();
+    }
+
+    void open_audio() {
+        audio_tried_ = true;   // no sound device is touched until the first tone
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;   // no sound here: play silently
+        SDL_AudioSpec want{}, have{};
+        want.freq = audio_rate;
+        want.format = AUDIO_S16SYS;
+        want.channels = 1;
+        want.samples = 512;
+        want.callback = &Display::fill_audio;
+        want.userdata = this;
+        audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+        if (audio_) SDL_PauseAudioDevice(audio_, 0);
+    }
+
+    // The audio thread: a square wave at the speaker's frequency, silence when it is off.
+    static void fill_audio(void* self, Uint8* stream, int len) {
+        auto* d = static_cast<Display*>(self);
+        auto* out = reinterpret_cast<int16_t*>(stream);
+        const int n = len / 2;
+        const unsigned hz = d->tone_.load(std::memory_order_relaxed);
+        if (hz == 0 || hz >= audio_rate / 2) {
+            std::memset(stream, 0, static_cast<size_t>(len));
+            d->phase_ = 0;
+            return;
+        }
+        const double step = static_cast<double>(hz) / audio_rate;
+        double phase = d->phase_;
+        for (int i = 0; i < n; i++) {
+            out[i] = phase < 0.5 ? audio_level : static_cast<int16_t>(-audio_level);
+            phase += step;
+            if (phase >= 1.0) phase -= 1.0;
+        }
+        d->phase_ = phase;
+    }
+
+    void present() {
+        uint32_t lut[256];
+        for (int i = 0; i < 256; i++)
+            lut[i] = 0xFF000000u | (uint32_t{pal_[i].r} << 16) | (uint32_t{pal_[i].g} << 8) | pal_[i].b;
+        void* pixels = nullptr;
+        int pitch = 0;
+        if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return;
+        for (unsigned y = 0; y < screen_height; y++) {
+            auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + y * pitch);
+            const uint8_t* src = fb_ + y * screen_width;
+            for (unsigned x = 0; x < screen_width; x++) row[x] = lut[src[x]];
+        }
+        SDL_UnlockTexture(texture_);
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(renderer_, &w, &h);
+        const Rect r = fit_picture(w, h);
+        const SDL_Rect dst{r.x, r.y, r.w, r.h};
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
+        SDL_RenderPresent(renderer_);
+    }
+
+    Shared& s_;
+    std::atomic<unsigned>& tone_;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* texture_ = nullptr;
+    SDL_AudioDeviceID audio_ = 0;
+    bool sdl_open_ = false;
+    bool audio_tried_ = false;
+    double phase_ = 0;   // audio thread only
+    uint8_t fb_[frame_bytes] = {};
+    Rgb pal_[256] = {};
+};
+
+// The program's side: pacing, the hand-over of pictures and keys, waits.
+class SdlHost final : public Host {
+public:
+    bool open(std::string& why) {
+        if (!start_display(why)) return false;
+        last_check_us_ = mono_us();
+        cached_ms_ = last_check_us_ / 1000;
+        std::atexit(close_at_exit);
+        return true;
+    }
+
+    uint64_t now_ms() override { return cached_ms_; }
+
+    void service() override {
+        // Called hundreds of thousands of times a second: count down, and look at the clock
+        // only about once every half millisecond.
+        if (--countdown_ != 0) return;
+        const uint64_t now = mono_us();
+        const uint64_t dt = now - last_check_us_;
+        if (dt < 250 && calls_per_check_ < (1u << 16)) calls_per_check_ *= 2;
+        else if (dt > 1000 && calls_per_check_ > 1) calls_per_check_ /= 2;
+        countdown_ = calls_per_check_;
+        update(now, false);
+    }
+
+    void wait_ms(unsigned ms) override {
+        const uint64_t end = mono_us() + uint64_t{ms} * 1000u;
+        for (;;) {
+            const uint64_t now = mono_us();
+            update(now, true);
+            if (now >= end) return;
+            const uint64_t left = end - now;
+            std::unique_lock<std::mutex> lock(shared_.m);
+            // Wakes early only when the window is closed, so that ends the program at once.
+            shared_.cv.wait_for(lock, std::chrono::microseconds(left < 10000 ? left : 10000),
+                                [&] { return shared_.closed; });
+        }
+    }
+
+    void wait_key() override {
+        if (!thread_.joinable()) std::exit(0);   // text mode: nobody can type into a window
+        while (!key_queued()) {
+            {
+                std::unique_lock<std::mutex> lock(shared_.m);
+                shared_.cv.wait_for(lock, std::chrono::milliseconds(10),
+                                    [&] { return shared_.closed || !shared_.keys.empty(); });
+            }
+            update(mono_us(), true);
+        }
+    }
+
+    void video_mode_changed(uint8_t mode) override {
+        if (mode == 0x13) {
+            graphics_ = true;
+            std::string why;
+            if (!thread_.joinable() && !start_display(why)) {
+                std::fprintf(stderr, "%s\n", why.c_str());
+                std::exit(1);
+            }
+            std::lock_guard<std::mutex> lock(shared_.m);
+            shared_.show = true;
+        } else if (graphics_) {
+            graphics_ = false;
+            close();
+        }
+    }
+
+    void close() {
+        if (!thread_.joinable()) return;
+        if (thread_.get_id() == std::this_thread::get_id()) {
+            // exit() on the display thread (SDL's handler of a lost X connection): the
+            // process is ending and the display is gone already.
+            thread_.detach();
+            return;
+        }
+        {
+            std::lock_guard<std::mutex> lock(shared_.m);
+            shared_.stop = true;
+        }
+        thread_.join();
+    }
+
+private:
+    static void close_at_exit();
+
+    bool start_display(std::string& why) {
+        {
+            std::lock_guard<std::mutex> lock(shared_.m);
+            shared_.started = 0;
+            shared_.stop = shared_.show = shared_.closed = false;
+            shared_.keys.clear();
+        }
+        display_ = std::make_unique<Display>(shared_, tone_hz_);
+        thread_ = std::thread([d = display_.get()] { d->run(); });
+        std::unique_lock<std::mutex> lock(shared_.m);
+        shared_.cv.wait(lock, [&] { return shared_.started != 0; });
+        if (shared_.started > 0) return true;
+        why = shared_.why;
+        lock.unlock();
+        thread_.join();
+        return false;
+    }
+
+    // Hand the picture over when due; collect keys when due or when asked to (force).
+    void update(uint64_t now, bool force) {
+        cached_ms_ = now / 1000;
+        last_check_us_ = now;
+        const bool due = now >= next_frame_us_;
+        if (!due && !force) return;
+        if (!thread_.joinable()) return;
+        tone_hz_.store(speaker_hz(), std::memory_order_relaxed);
+        bool closed;
+        {
+            std::lock_guard<std::mutex> lock(shared_.m);
+            if (due) {
+                const uint8_t* fb = video_memory();
+                const Rgb* pal = palette();
+                if (std::memcmp(fb, shared_.fb, frame_bytes) != 0 ||
+                    std::memcmp(pal, shared_.pal, sizeof shared_.pal) != 0) {
+                    std::memcpy(shared_.fb, fb, frame_bytes);
+                    std::memcpy(shared_.pal, pal, sizeof shared_.pal);
+                    shared_.seq++;
+                }
+            }
+            keys_.swap(shared_.keys);
+            closed = shared_.closed;
+        }
+        for (int c : keys_) post_key(c);
+        keys_.clear();
+        if (due) {
+            next_frame_us_ += frame_us;
+            if (next_frame_us_ < now) next_frame_us_ = now + frame_us;
+        }
+        if (closed) {
+            // Closing the window ends the program: the display is given back first.
+            close();
+            std::exit(0);
+        }
+    }
+
+    Shared shared_;
+    std::atomic<unsigned> tone_hz_{0};
+    std::unique_ptr<Display> display_;
+    std::thread thread_;
+    std::vector<int> keys_;
+    bool graphics_ = false;
+    uint64_t cached_ms_ = 0;
+    uint64_t last_check_us_ = 0;
+    uint64_t next_frame_us_ = 0;
+    unsigned calls_per_check_ = 1;
+    unsigned countdown_ = 1;
+};
+
+SdlHost* the_host = nullptr;
+
+void SdlHost::close_at_exit() {
+    if (the_host) the_host->close();
+}
+
+}  // namespace
+
+Host* open_host(std::string& why) {
+    // Never deleted: the screen's destructor reaches it after main returns.
+    auto* host = new SdlHost;
+    if (!host->open(why)) {
+        delete host;
+        return nullptr;
+    }
+    the_host = host;
+    return host;
+}
+
+}  // namespace dos::sdl

@@ -1,0 +1,40 @@
+// The window host (SDL2): the frame buffer in a resizable window at the 4:3 shape of a VGA
+// monitor, sharp pixels, the speaker as a square wave, keys as DOS codes.
+//
+// Life cycle: open_host() starts SDL and a hidden window on a display thread of the host's
+// own, which presents about 70 pictures a second; graphics mode (13h) shows the window, text
+// mode (03h) closes it and the sound and gives the display back. The program's thread only
+// hands over a copy of the frame buffer every 14 ms from inside the platform calls and
+// picks up keys, so its loop never waits for the display. Closing the window ends the
+// program at once (exit status 0). The host object is never deleted.
+#pragma once
+
+#include "platform/host.h"
+
+#include <cstdint>
+#include <string>
+
+namespace dos::sdl {
+
+// nullptr, with SDL's reason in why, when no window can be opened.
+Host* open_host(std::string& why);
+
+// The pure parts, for tests.
+
+struct KeyCodes {
+    int count = 0;
+    int code[2] = {0, 0};
+};
+// A key press (SDL keycode, SDL modifier state) as DOS key codes. Printable keys give none:
+// their characters arrive as text input. Ctrl with a letter gives its control code.
+KeyCodes map_key(int32_t sym, uint16_t mod);
+
+struct Rect {
+    int x, y, w, h;
+};
+// Where the 320 x 200 picture goes in a window of w x h pixels: the largest 4:3 box
+// (pixels 1 wide by 1.2 high), centred, snapped to a whole number of window pixels per
+// picture column when that keeps most of the box.
+Rect fit_picture(int w, int h);
+
+}  // namespace dos::sdl

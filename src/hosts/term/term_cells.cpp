@@ -1,0 +1,291 @@
+// The terminal host's picture: glyph matching, block approximation and the frame diff.
+#include "hosts/term/term_cells.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace dos::term {
+namespace {
+
+// Code page 437, 0x00-0xFF.
+const char16_t cp437[256] = {
+    0x0000, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,
+    0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640, 0x266A, 0x266B, 0x263C,
+    0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7, 0x25AC, 0x21A8,
+    0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC,
+    0x0020, 0x0021, 0x0022, 0x0023, 0x0024, 0x0025, 0x0026, 0x0027,
+    0x0028, 0x0029, 0x002A, 0x002B, 0x002C, 0x002D, 0x002E, 0x002F,
+    0x0030, 0x0031, 0x0032, 0x0033, 0x0034, 0x0035, 0x0036, 0x0037,
+    0x0038, 0x0039, 0x003A, 0x003B, 0x003C, 0x003D, 0x003E, 0x003F,
+    0x0040, 0x0041, 0x0042, 0x0043, 0x0044, 0x0045, 0x0046, 0x0047,
+    0x0048, 0x0049, 0x004A, 0x004B, 0x004C, 0x004D, 0x004E, 0x004F,
+    0x0050, 0x0051, 0x0052, 0x0053, 0x0054, 0x0055, 0x0056, 0x0057,
+    0x0058, 0x0059, 0x005A, 0x005B, 0x005C, 0x005D, 0x005E, 0x005F,
+    0x0060, 0x0061, 0x0062, 0x0063, 0x0064, 0x0065, 0x0066, 0x0067,
+    0x0068, 0x0069, 0x006A, 0x006B, 0x006C, 0x006D, 0x006E, 0x006F,
+    0x0070, 0x0071, 0x0072, 0x0073, 0x0074, 0x0075, 0x0076, 0x0077,
+    0x0078, 0x0079, 0x007A, 0x007B, 0x007C, 0x007D, 0x007E, 0x2302,
+    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7,
+    0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5,
+    0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9,
+    0x00FF, 0x00D6, 0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192,
+    0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA, 0x00BA,
+    0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB,
+    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562, 0x2556,
+    0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510,
+    0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F,
+    0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x2567,
+    0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B,
+    0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580,
+    0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4,
+    0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229,
+    0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,
+    0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0};
+
+// Quadrant blocks by lit quadrants: bit 0 top-left, 1 top-right, 2 bottom-left, 3 bottom-right.
+const char32_t quadrant[16] = {U' ', U'▘', U'▝', U'▀', U'▖', U'▌', U'▞', U'▛',
+                               U'▗', U'▚', U'▐', U'▜', U'▄', U'▙', U'▟', U'█'};
+
+uint64_t pattern_key(const uint8_t rows8[8]) {
+    uint64_t k = 0;
+    for (int r = 0; r < 8; r++) k |= uint64_t{static_cast<uint8_t>(rows8[r] & 0x3F)} << (8 * r);
+    return k;
+}
+
+// What a glyph code prints as: the blank codes print a space, so no control character or
+// no-break space ever reaches the terminal.
+char32_t printable(uint8_t code) {
+    if (code == 0x00 || code == 0xFF) return U' ';
+    return cp437_to_unicode(code);
+}
+
+unsigned distance2(Rgb a, Rgb b) {
+    const int dr = a.r - b.r, dg = a.g - b.g, db = a.b - b.b;
+    return static_cast<unsigned>(dr * dr + dg * dg + db * db);
+}
+
+bool same_rgb(Rgb a, Rgb b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
+
+TermCell blocks(const uint8_t* px, unsigned pitch, const Rgb* pal) {
+    // The two commonest colours; a tie goes to the one seen first (top-left first).
+    uint8_t seen[48];
+    uint8_t count[48];
+    unsigned n = 0;
+    for (unsigned y = 0; y < 8; y++)
+        for (unsigned x = 0; x < 6; x++) {
+            const uint8_t c = px[y * pitch + x];
+            unsigned i = 0;
+            while (i < n && seen[i] != c) i++;
+            if (i == n) {
+                seen[n] = c;
+                count[n++] = 0;
+            }
+            count[i]++;
+        }
+    unsigned a = 0;
+    for (unsigned i = 1; i < n; i++)
+        if (count[i] > count[a]) a = i;
+    if (n == 1) return TermCell{U' ', pal[seen[a]], pal[seen[a]]};
+    unsigned b = a == 0 ? 1 : 0;
+    for (unsigned i = 0; i < n; i++)
+        if (i != a && count[i] > count[b]) b = i;
+    const uint8_t back = seen[a], ink = seen[b];
+    const Rgb back_rgb = pal[back], ink_rgb = pal[ink];
+
+    // A quadrant (3 x 4 pixels) is lit when a quarter of it is ink: thin lines stay visible.
+    unsigned mask = 0;
+    for (unsigned q = 0; q < 4; q++) {
+        const unsigned x0 = (q & 1) * 3, y0 = (q >> 1) * 4;
+        unsigned inked = 0;
+        for (unsigned y = y0; y < y0 + 4; y++)
+            for (unsigned x = x0; x < x0 + 3; x++) {
+                const uint8_t c = px[y * pitch + x];
+                if (c == ink) inked++;
+                else if (c != back && distance2(pal[c], ink_rgb) < distance2(pal[c], back_rgb)) inked++;
+            }
+        if (inked >= 3) mask |= 1u << q;
+    }
+    if (mask == 15) return TermCell{U' ', ink_rgb, ink_rgb};
+    if (mask == 0) return TermCell{U' ', back_rgb, back_rgb};
+    return TermCell{quadrant[mask], ink_rgb, back_rgb};
+}
+
+void append_sgr(std::string& out, const char* what, Rgb c) {
+    char buf[24];
+    std::snprintf(buf, sizeof buf, "%s;2;%u;%u;%u", what, c.r, c.g, c.b);
+    out += buf;
+}
+
+}  // namespace
+
+char32_t cp437_to_unicode(uint8_t code) { return cp437[code]; }
+
+int unicode_to_cp437(char32_t u) {
+    if (u >= 0x20 && u < 0x7F) return static_cast<int>(u);
+    if (u == 0) return 0;
+    for (int c = 1; c < 256; c++)
+        if (cp437[c] == u) return c;
+    return -1;
+}
+
+void append_utf8(std::string& out, char32_t u) {
+    if (u < 0x80) {
+        out += static_cast<char>(u);
+    } else if (u < 0x800) {
+        out += static_cast<char>(0xC0 | (u >> 6));
+        out += static_cast<char>(0x80 | (u & 0x3F));
+    } else if (u < 0x10000) {
+        out += static_cast<char>(0xE0 | (u >> 12));
+        out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (u & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (u >> 18));
+        out += static_cast<char>(0x80 | ((u >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (u & 0x3F));
+    }
+}
+
+int glyph_rank(uint8_t code) {
+    if (code >= 0x21 && code <= 0x7E) return 0;   // printable ASCII
+    if (code == 0x20) return 1;
+    if (code >= 0xB0 && code <= 0xDF) return 2;   // shades, box drawing, blocks
+    if (code >= 0x80 && code <= 0xFE) return 3;
+    if (code >= 0x01 && code <= 0x1F) return 4;
+    if (code == 0x7F) return 4;
+    return 5;                                     // 0x00, 0xFF: blanks of last resort
+}
+
+void GlyphTable::load(const uint8_t* font) {
+    map_.clear();
+    for (unsigned c = 0; c < 256; c++) {
+        const uint64_t k = pattern_key(font + 8 * c);
+        auto it = map_.find(k);
+        if (it == map_.end()) {
+            map_.emplace(k, static_cast<uint8_t>(c));
+        } else if (glyph_rank(static_cast<uint8_t>(c)) < glyph_rank(it->second)) {
+            it->second = static_cast<uint8_t>(c);   // equal ranks keep the lower code
+        }
+    }
+}
+
+bool GlyphTable::load_file(const char* path, std::string& why) {
+    uint8_t font[2048];
+    FILE* f = std::fopen(path, "rb");
+    if (!f) {
+        why = std::string(path) + ": cannot open";
+        return false;
+    }
+    const size_t n = std::fread(font, 1, sizeof font, f);
+    std::fclose(f);
+    if (n != sizeof font) {
+        why = std::string(path) + ": not 2048 bytes";
+        return false;
+    }
+    load(font);
+    return true;
+}
+
+int GlyphTable::find(const uint8_t rows8[8]) const {
+    auto it = map_.find(pattern_key(rows8));
+    return it == map_.end() ? -1 : it->second;
+}
+
+TermCell render_cell(const uint8_t* px, unsigned pitch, const Rgb* pal, const GlyphTable& glyphs) {
+    // Two colours at most, a and b, with a the top-left pixel's.
+    const uint8_t a = px[0];
+    int b = -1;
+    uint8_t rows_b[8];   // bit set where the pixel is colour b
+    for (unsigned y = 0; y < 8; y++) {
+        uint8_t bits = 0;
+        for (unsigned x = 0; x < 6; x++) {
+            const uint8_t c = px[y * pitch + x];
+            if (c == a) continue;
+            if (b < 0) b = c;
+            if (c != b) return blocks(px, pitch, pal);
+            bits |= static_cast<uint8_t>(1u << x);
+        }
+        rows_b[y] = bits;
+    }
+    if (b < 0) {
+        // One colour: a blank, or (with an empty font) nothing better.
+        return TermCell{U' ', pal[a], pal[a]};
+    }
+    uint8_t rows_a[8];
+    for (unsigned y = 0; y < 8; y++) rows_a[y] = static_cast<uint8_t>(~rows_b[y] & 0x3F);
+    const int gb = glyphs.find(rows_b);   // glyph in b on a
+    const int ga = glyphs.find(rows_a);   // glyph in a on b
+    if (gb < 0 && ga < 0) return blocks(px, pitch, pal);
+    const Rgb ca = pal[a], cb = pal[static_cast<uint8_t>(b)];
+    bool take_b = ga < 0;
+    if (ga >= 0 && gb >= 0) {
+        // Both readings fit (a glyph and its inverse, like the light and dark shades): the
+        // more usual character, and at equal ranks the background of the lower colour
+        // index, as in most text attributes.
+        const int rb = glyph_rank(static_cast<uint8_t>(gb)), ra = glyph_rank(static_cast<uint8_t>(ga));
+        take_b = rb < ra || (rb == ra && a < b);
+    }
+    if (take_b) return TermCell{printable(static_cast<uint8_t>(gb)), cb, ca};
+    return TermCell{printable(static_cast<uint8_t>(ga)), ca, cb};
+}
+
+Painter::Painter(const GlyphTable& glyphs)
+    : glyphs_(glyphs), shown_(cols * rows), last_fb_(frame_bytes) {}
+
+void Painter::invalidate() { all_dirty_ = true; }
+
+void Painter::paint(const uint8_t* fb, const Rgb* pal, unsigned col0, unsigned row0, std::string& out) {
+    const bool pal_changed = std::memcmp(pal, last_pal_, sizeof last_pal_) != 0;
+    const bool all = all_dirty_ || pal_changed;
+    const size_t start = out.size();
+    bool have_fg = false, have_bg = false;   // colours set so far in this paint
+    Rgb fg{}, bg{};
+    unsigned at_x = ~0u, at_y = ~0u;   // where the terminal's cursor is, in screen cells
+
+    for (unsigned y = 0; y < rows; y++) {
+        for (unsigned x = 0; x < cols; x++) {
+            const size_t off = static_cast<size_t>(8 * y) * screen_width + 6 * x;
+            if (!all) {
+                bool same = true;
+                for (unsigned r = 0; r < 8 && same; r++)
+                    same = std::memcmp(fb + off + r * screen_width, last_fb_.data() + off + r * screen_width, 6) == 0;
+                if (same) continue;
+            }
+            const TermCell c = render_cell(fb + off, screen_width, pal, glyphs_);
+            TermCell& s = shown_[y * cols + x];
+            if (!all_dirty_ && c == s) continue;
+            s = c;
+            if (at_x != x || at_y != y) {
+                char buf[24];
+                std::snprintf(buf, sizeof buf, "\x1b[%u;%uH", row0 + y + 1, col0 + x + 1);
+                out += buf;
+            }
+            // A space shows only its background, so it keeps whatever foreground is set.
+            const bool need_fg = c.ch != U' ' && (!have_fg || !same_rgb(fg, c.fg));
+            const bool need_bg = !have_bg || !same_rgb(bg, c.bg);
+            if (need_fg || need_bg) {
+                out += "\x1b[";
+                if (need_fg) append_sgr(out, "38", c.fg);
+                if (need_fg && need_bg) out += ';';
+                if (need_bg) append_sgr(out, "48", c.bg);
+                out += 'm';
+            }
+            if (need_fg) fg = c.fg, have_fg = true;
+            bg = c.bg;
+            have_bg = true;
+            append_utf8(out, c.ch);
+            at_x = x + 1;
+            at_y = y;
+        }
+    }
+    std::memcpy(last_fb_.data(), fb, frame_bytes);
+    std::memcpy(last_pal_, pal, sizeof last_pal_);
+    all_dirty_ = false;
+    if (out.size() != start) {
+        // Synchronized output: terminals that know it show the frame whole; others ignore it.
+        out.insert(start, "\x1b[?2026h");
+        out += "\x1b[?2026l";
+    }
+}
+
+}  // namespace dos::term

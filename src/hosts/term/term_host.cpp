@@ -1,0 +1,400 @@
+// The terminal host: raw keys in, truecolour cells out, the terminal always given back.
+#include "hosts/term/term_host.h"
+
+#include "hosts/term/term_cells.h"
+#include "hosts/term/term_keys.h"
+#include "platform/dos.h"
+
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <mutex>
+#include <thread>
+
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace dos::term {
+namespace {
+
+// What the signal handlers touch: flags, the saved terminal modes and fixed strings.
+volatile sig_atomic_t g_taken = 0;     // the terminal is in our mode
+volatile sig_atomic_t g_winch = 0;     // the terminal was resized
+volatile sig_atomic_t g_resumed = 0;   // continued after a suspend that gave the terminal back
+termios g_saved;
+constexpr int in_fd = STDIN_FILENO, out_fd = STDOUT_FILENO;
+
+// End any synchronized frame, default colours, wrap on, cursor shown, main screen back.
+constexpr char leave_seq[] = "\x1b[?2026l\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
+// Alternate screen, cursor hidden, no wrap at the right edge, cleared.
+constexpr char enter_seq[] = "\x1b[?1049h\x1b[?25l\x1b[?7l\x1b[0m\x1b[2J";
+
+void write_all(const char* p, size_t n) {   // async-signal-safe
+    while (n > 0) {
+        const ssize_t w = write(out_fd, p, n);
+        if (w > 0) {
+            p += w;
+            n -= static_cast<size_t>(w);
+        } else if (w < 0 && errno == EINTR) {
+            continue;
+        } else if (w < 0 && errno == EAGAIN) {
+            pollfd pf{out_fd, POLLOUT, 0};
+            poll(&pf, 1, 100);
+        } else {
+            return;   // the terminal is gone: nothing more to say to it
+        }
+    }
+}
+
+void give_back() {   // async-signal-safe, and safe to repeat
+    if (!g_taken) return;
+    g_taken = 0;
+    const int saved_errno = errno;
+    write_all(leave_seq, sizeof leave_seq - 1);
+    tcsetattr(in_fd, TCSADRAIN, &g_saved);
+    errno = saved_errno;
+}
+
+void on_ending_signal(int sig) {
+    give_back();
+    signal(sig, SIG_DFL);
+    raise(sig);   // die of it, so the shell sees the signal (SIGINT: status 130)
+}
+
+void on_fatal_signal(int sig) {
+    give_back();
+    raise(sig);   // installed with SA_RESETHAND | SA_NODEFER: the default action now
+}
+
+void on_winch(int) { g_winch = 1; }
+
+void install(int sig, void (*handler)(int), int flags);
+
+void on_suspend(int) {
+    const int saved_errno = errno;
+    const bool was_taken = g_taken;
+    give_back();
+    signal(SIGTSTP, SIG_DFL);
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGTSTP);
+    sigprocmask(SIG_UNBLOCK, &set, nullptr);
+    raise(SIGTSTP);   // stopped here until SIGCONT
+    install(SIGTSTP, on_suspend, SA_RESTART);
+    if (was_taken) g_resumed = 1;
+    errno = saved_errno;
+}
+
+void install(int sig, void (*handler)(int), int flags) {
+    struct sigaction sa {};
+    sa.sa_handler = handler;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = flags;
+    sigaction(sig, &sa, nullptr);
+}
+
+void install_handlers() {
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) install(sig, on_ending_signal, 0);
+    for (int sig : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL})
+        install(sig, on_fatal_signal, SA_RESETHAND | SA_NODEFER);
+    install(SIGWINCH, on_winch, SA_RESTART);
+    install(SIGTSTP, on_suspend, SA_RESTART);
+}
+
+uint64_t mono_us() {
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<uint64_t>(ts.tv_sec) * 1000000u + static_cast<uint64_t>(ts.tv_nsec) / 1000u;
+}
+
+bool terminal_size(unsigned& w, unsigned& h) {
+    winsize ws{};
+    if (ioctl(out_fd, TIOCGWINSZ, &ws) != 0 || ws.ws_col == 0 || ws.ws_row == 0) return false;
+    w = ws.ws_col;
+    h = ws.ws_row;
+    return true;
+}
+
+// The program's thread polls the keyboard and, every 20 ms, hands a copy of the frame buffer
+// to a painter thread, which works out the changed cells and writes them: a slow terminal
+// (over a network, say) then never slows the program's loop.
+class TermHost final : public Host {
+public:
+    TermHost() : painter_(glyphs_) {}
+
+    bool open(std::string& why) {
+        if (!isatty(in_fd) || !isatty(out_fd)) {
+            why = "standard input and output must both be a terminal";
+            return false;
+        }
+        unsigned w = 0, h = 0;
+        if (!terminal_size(w, h)) {
+            why = "cannot read the terminal's size";
+            return false;
+        }
+        if (w < min_cols || h < min_rows) {
+            why = "the terminal is " + std::to_string(w) + "x" + std::to_string(h) +
+                  " characters; it must be at least " + std::to_string(min_cols) + "x" +
+                  std::to_string(min_rows) + " (make the window larger)";
+            return false;
+        }
+        if (tcgetattr(in_fd, &g_saved) != 0) {
+            why = "cannot read the terminal's modes";
+            return false;
+        }
+        // Without the font every cell shows as blocks; the screen draws no text then either.
+        std::string font_why;
+        glyphs_.load_file("vga.fnt", font_why);
+        install_handlers();
+        the_host = this;
+        std::atexit(leave_at_exit);
+        last_check_us_ = mono_us();
+        cached_ms_ = last_check_us_ / 1000;
+        return true;
+    }
+
+    uint64_t now_ms() override { return cached_ms_; }
+
+    void service() override {
+        // The program calls in here hundreds of thousands of times a second: count down,
+        // and look at the clock only about once every half millisecond.
+        if (--countdown_ != 0) return;
+        const uint64_t now = mono_us();
+        const uint64_t dt = now - last_check_us_;
+        if (dt < 250 && calls_per_check_ < (1u << 16)) calls_per_check_ *= 2;
+        else if (dt > 1000 && calls_per_check_ > 1) calls_per_check_ /= 2;
+        countdown_ = calls_per_check_;
+        update(now, false);
+    }
+
+    void wait_ms(unsigned ms) override {
+        const uint64_t end = mono_us() + uint64_t{ms} * 1000u;
+        for (;;) {
+            const uint64_t now = mono_us();
+            update(now, true);
+            if (now >= end) return;
+            sleep_on_input(end - now < slice_us ? end - now : slice_us);
+        }
+    }
+
+    void wait_key() override {
+        while (!key_queued()) {
+            if (!g_taken && !g_resumed) {
+                read_cooked_key();
+                return;
+            }
+            sleep_on_input(slice_us);
+            update(mono_us(), true);
+        }
+    }
+
+    void video_mode_changed(uint8_t mode) override {
+        if (mode == 0x13) {
+            graphics_ = true;
+            take();
+        } else if (graphics_) {
+            graphics_ = false;
+            leave();
+        }
+    }
+
+private:
+    static constexpr uint64_t frame_us = 20000;   // 50 pictures a second
+    static constexpr uint64_t slice_us = 10000;   // waits wake this often to look around
+    static constexpr int backlog_limit = 32768;   // bytes the terminal may lag before waiting
+
+    static TermHost* the_host;
+    static void leave_at_exit() {
+        if (the_host) the_host->leave();
+    }
+
+    void take() {
+        if (!thread_.joinable()) {
+            stop_ = false;
+            thread_ = std::thread([this] { paint_loop(); });
+        }
+        std::lock_guard<std::mutex> out(out_m_);
+        if (g_taken) return;
+        termios saved;
+        if (tcgetattr(in_fd, &saved) != 0) return;
+        g_saved = saved;
+        termios raw = saved;
+        cfmakeraw(&raw);
+        raw.c_lflag |= ISIG;   // Ctrl-C and Ctrl-Z still work as the user expects
+        raw.c_cc[VMIN] = 0;    // reads return at once: the keyboard is polled
+        raw.c_cc[VTIME] = 0;
+        if (tcsetattr(in_fd, TCSAFLUSH, &raw) != 0) return;
+        g_taken = 1;
+        write_all(enter_seq, sizeof enter_seq - 1);
+        g_winch = 1;   // place the picture and draw it whole
+        hand_over(true);
+    }
+
+    // Stop painting, then give the terminal back.
+    void leave() {
+        if (thread_.joinable()) {
+            {
+                std::lock_guard<std::mutex> lock(m_);
+                stop_ = true;
+            }
+            cv_.notify_all();
+            thread_.join();
+        }
+        std::lock_guard<std::mutex> out(out_m_);
+        give_back();
+    }
+
+    void sleep_on_input(uint64_t us) {
+        pollfd pf{in_fd, POLLIN, 0};
+        timespec ts{static_cast<time_t>(us / 1000000u), static_cast<long>(us % 1000000u) * 1000};
+        ppoll(&pf, 1, &ts, nullptr);
+    }
+
+    // Hand the picture over when due; read the keyboard when due or when asked to (force).
+    void update(uint64_t now, bool force) {
+        cached_ms_ = now / 1000;
+        last_check_us_ = now;
+        if (g_resumed) {
+            g_resumed = 0;
+            if (graphics_) take();
+        }
+        const bool due = now >= next_frame_us_;
+        if (!due && !force) return;
+        if (g_taken) read_keys(cached_ms_);
+        if (due) {
+            next_frame_us_ += frame_us;
+            if (next_frame_us_ < now) next_frame_us_ = now + frame_us;
+            hand_over(false);
+        }
+    }
+
+    // A copy of the frame buffer for the painter, when it changed (or always).
+    void hand_over(bool always) {
+        const uint8_t* fb = video_memory();
+        const Rgb* pal = palette();
+        {
+            std::lock_guard<std::mutex> lock(m_);
+            if (!always && std::memcmp(fb, fb_, frame_bytes) == 0 && std::memcmp(pal, pal_, sizeof pal_) == 0)
+                return;
+            std::memcpy(fb_, fb, frame_bytes);
+            std::memcpy(pal_, pal, sizeof pal_);
+            seq_++;
+        }
+        cv_.notify_all();
+    }
+
+    void read_keys(uint64_t now_ms) {
+        unsigned char buf[256];
+        for (;;) {
+            const ssize_t n = read(in_fd, buf, sizeof buf);
+            if (n <= 0) break;
+            decoder_.feed(buf, static_cast<size_t>(n), now_ms, codes_);
+        }
+        decoder_.tick(now_ms, codes_);
+        for (int c : codes_) post_key(c);
+        codes_.clear();
+    }
+
+    void read_cooked_key() {
+        // Text mode again: the terminal is the user's, read it as it is.
+        unsigned char c;
+        for (;;) {
+            const ssize_t n = read(in_fd, &c, 1);
+            if (n == 1) {
+                post_key(c == '\n' ? 13 : c);
+                return;
+            }
+            if (n < 0 && errno == EINTR) continue;
+            std::exit(0);   // end of input: no key can ever come
+        }
+    }
+
+    // The painter thread.
+    void paint_loop() {
+        uint64_t seen = 0;
+        bool retry = false;   // the terminal lagged: paint the latest picture soon
+        std::unique_lock<std::mutex> lock(m_);
+        for (;;) {
+            if (retry) cv_.wait_for(lock, std::chrono::milliseconds(5), [&] { return stop_; });
+            else cv_.wait(lock, [&] { return stop_ || seq_ != seen; });
+            if (stop_) return;
+            seen = seq_;
+            std::memcpy(paint_fb_, fb_, frame_bytes);
+            std::memcpy(paint_pal_, pal_, sizeof paint_pal_);
+            lock.unlock();
+            retry = !paint();
+            lock.lock();
+        }
+    }
+
+    // False when the terminal is too far behind to take a picture now.
+    bool paint() {
+        std::lock_guard<std::mutex> out(out_m_);
+        if (!g_taken) return true;
+        if (g_winch) {
+            g_winch = 0;
+            unsigned w = min_cols, h = min_rows;
+            terminal_size(w, h);
+            col0_ = w > cols ? (w - cols) / 2 : 0;
+            row0_ = h > rows ? (h - rows) / 2 : 0;
+            painter_.invalidate();
+            out_ = "\x1b[0m\x1b[2J";
+        } else {
+            int queued = 0;
+            if (ioctl(out_fd, TIOCOUTQ, &queued) == 0 && queued > backlog_limit) return false;
+            out_.clear();
+        }
+        painter_.paint(paint_fb_, paint_pal_, col0_, row0_, out_);
+        if (!out_.empty()) write_all(out_.data(), out_.size());
+        return true;
+    }
+
+    GlyphTable glyphs_;
+    KeyDecoder decoder_;
+    std::vector<int> codes_;
+    bool graphics_ = false;
+    uint64_t cached_ms_ = 0;
+    uint64_t last_check_us_ = 0;
+    uint64_t next_frame_us_ = 0;
+    unsigned calls_per_check_ = 1;
+    unsigned countdown_ = 1;
+
+    // Shared with the painter thread, under m_.
+    std::mutex m_;
+    std::condition_variable cv_;
+    uint8_t fb_[frame_bytes] = {};
+    Rgb pal_[256] = {};
+    uint64_t seq_ = 0;
+    bool stop_ = false;
+    std::thread thread_;
+
+    // The terminal's output: the painter's frames and the program's take-over and give-back
+    // go one at a time.
+    std::mutex out_m_;
+    Painter painter_;   // painter thread only, from here on
+    std::string out_;
+    uint8_t paint_fb_[frame_bytes] = {};
+    Rgb paint_pal_[256] = {};
+    unsigned col0_ = 0, row0_ = 0;
+};
+
+TermHost* TermHost::the_host = nullptr;
+
+}  // namespace
+
+Host* open_host(std::string& why) {
+    // Never deleted: the screen's destructor reaches it after main returns.
+    auto* host = new TermHost;
+    if (host->open(why)) return host;
+    delete host;
+    return nullptr;
+}
+
+}  // namespace dos::term

@@ -1,0 +1,166 @@
+#!/bin/sh
+# End to end, the window host: zavdemo on a virtual X display. Waits for its window, checks
+# a screenshot, types keys, quits with keys and checks the exit status, the window gone and
+# the display server stopped; then a second run ended by SIGTERM (which SDL turns into the
+# quit request of a window close) must end promptly with status 0.
+#
+# Usage: sdl_xvfb.sh BIN_DIR. Exit 0 pass, 1 fail, 77 skipped (a tool is missing).
+# Needs (Debian): xvfb, xauth, xdotool, x11-apps (xwd).
+#
+# What the scene must do, overridable from the environment (xdotool key names):
+#   ZAV_E2E_KEYS       keys after which the demo must still be running
+#   ZAV_E2E_QUIT_KEYS  keys that end it (the last of them must end it)
+#   ZAV_E2E_MIN_LIT    per cent of the picture's pixels that must be other than black
+set -u
+
+ZAV_E2E_KEYS=${ZAV_E2E_KEYS-"question a q"}   # help, a key that closes it, quit: statistics
+ZAV_E2E_QUIT_KEYS=${ZAV_E2E_QUIT_KEYS-"q"}
+ZAV_E2E_MIN_LIT=${ZAV_E2E_MIN_LIT-10}
+
+bin=${1:?usage: sdl_xvfb.sh BIN_DIR}
+for tool in Xvfb xdotool xwd od awk; do
+  if ! command -v "$tool" >/dev/null 2>&1; then
+    echo "sdl_xvfb: skipped: $tool is not installed"
+    exit 77
+  fi
+done
+if [ ! -x "$bin/zavdemo" ]; then
+  echo "sdl_xvfb: FAIL: no $bin/zavdemo"
+  exit 1
+fi
+
+tmp=$(mktemp -d)
+xvfb_pid=""
+demo_pid=""
+cleanup() {
+  [ -n "$demo_pid" ] && kill "$demo_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+  rm -rf "$tmp"
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM HUP
+
+fail() {
+  echo "sdl_xvfb: FAIL: $*"
+  if [ -s "$tmp/demo.log" ]; then
+    echo "--- zavdemo said:"
+    cat "$tmp/demo.log"
+  fi
+  exit 1
+}
+
+running() { kill -0 "$demo_pid" 2>/dev/null; }
+
+# Wait up to $1 tenths of a second for the demo to end; its status in $status.
+wait_end() {
+  n=0
+  while running; do
+    n=$((n + 1))
+    [ "$n" -gt "$1" ] && return 1
+    sleep 0.1
+  done
+  wait "$demo_pid"
+  status=$?
+  demo_pid=""
+  return 0
+}
+
+# The display: our own server, so we know it is gone at the end.
+Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp >"$tmp/display" 2>"$tmp/xvfb.log" &
+xvfb_pid=$!
+n=0
+while [ ! -s "$tmp/display" ]; do
+  n=$((n + 1))
+  [ "$n" -gt 100 ] && fail "Xvfb did not start: $(cat "$tmp/xvfb.log")"
+  sleep 0.1
+done
+DISPLAY=:$(cat "$tmp/display")
+export DISPLAY
+unset WAYLAND_DISPLAY
+
+start_demo() {
+  (cd "$bin" && exec ./zavdemo) >"$tmp/demo.log" 2>&1 </dev/null &
+  demo_pid=$!
+  n=0
+  wid=""
+  while [ -z "$wid" ]; do
+    running || { wait "$demo_pid"; fail "zavdemo ended (status $?) before showing a window"; }
+    n=$((n + 1))
+    [ "$n" -gt 100 ] && fail "no window of zavdemo within 10 s"
+    sleep 0.1
+    wid=$(xdotool search --onlyvisible --pid "$demo_pid" 2>/dev/null | head -n 1)
+  done
+  xdotool windowfocus --sync "$wid" 2>/dev/null
+  sleep 0.5   # a few pictures presented
+}
+
+# Per cent of the window's pixels that are not black, from an XWD dump of 32-bit pixels.
+lit_percent() {
+  od -An -v -tu1 -N100 "$1" | awk -v file="$1" '
+    { for (i = 1; i <= NF; i++) b[n++] = $i }
+    END {
+      for (f = 0; f < 25; f++) h[f] = ((b[4*f] * 256 + b[4*f+1]) * 256 + b[4*f+2]) * 256 + b[4*f+3]
+      if (h[11] != 32) { print "bpp" h[11]; exit }
+      print h[0] + h[19] * 12, h[4], h[5], h[12]
+    }' >"$tmp/xwd.hdr"
+  read -r off w h bpl <"$tmp/xwd.hdr" || return 1
+  case $off in bpp*) echo "screenshot is not 32 bits a pixel ($off)" >&2; return 1 ;; esac
+  od -An -v -tu1 -j "$off" "$1" | awk -v w="$w" -v h="$h" -v bpl="$bpl" '
+    {
+      for (i = 1; i <= NF; i++) {
+        c = k % bpl
+        if (c < 4 * w) {
+          m = c % 4
+          if (m == 0) any = 0
+          if (m < 3 && $i != 0) any = 1
+          if (m == 3) n += any
+        }
+        k++
+      }
+    }
+    END { printf "%d %d %d\n", (n * 100) / (w * h), w, h }'
+}
+
+# Run 1: window, picture, keys, quit.
+start_demo
+geometry=$(xdotool getwindowgeometry "$wid" | awk '/Geometry/ { print $2 }')
+[ "$geometry" = "960x720" ] || fail "window is $geometry, not 960x720"
+xwd -id "$wid" -silent >"$tmp/shot.xwd" || fail "xwd could not take a screenshot"
+set -- $(lit_percent "$tmp/shot.xwd")
+[ "$#" -eq 3 ] || fail "could not read the screenshot"
+echo "sdl_xvfb: screenshot $2x$3, $1 % lit"
+[ "$1" -ge "$ZAV_E2E_MIN_LIT" ] || fail "only $1 % of the picture is lit, want $ZAV_E2E_MIN_LIT %"
+
+# Resizing keeps the program going and the picture in the window.
+xdotool windowsize "$wid" 800 500 || fail "could not resize the window"
+sleep 0.3
+running || fail "zavdemo ended when its window was resized"
+
+for k in $ZAV_E2E_KEYS; do
+  xdotool key --delay 50 "$k"
+  sleep 0.3
+  running || fail "zavdemo ended after key $k"
+done
+last=""
+for k in $ZAV_E2E_QUIT_KEYS; do
+  running || fail "zavdemo ended before key $k"
+  xdotool key --delay 50 "$k"
+  sleep 0.2
+  last=$k
+done
+wait_end 50 || fail "zavdemo still running 5 s after the quit key $last"
+[ "$status" -eq 0 ] || fail "zavdemo exited with status $status"
+[ -z "$(xdotool search --name '^ZAV$' 2>/dev/null)" ] || fail "the window is still there after exit"
+
+# Run 2: SIGTERM (SIGINT is ignored in a background job) becomes the quit request that
+# closing the window makes: prompt, clean, status 0.
+start_demo
+kill -TERM "$demo_pid"
+wait_end 30 || fail "zavdemo still running 3 s after SIGTERM"
+[ "$status" -eq 0 ] || fail "zavdemo exited with status $status after SIGTERM"
+
+kill "$xvfb_pid" && wait "$xvfb_pid" 2>/dev/null
+kill -0 "$xvfb_pid" 2>/dev/null && fail "Xvfb is still running"
+xvfb_pid=""
+echo "sdl_xvfb: passed"
+exit 0

@@ -1,0 +1,173 @@
+#!/bin/sh
+# End to end, the terminal host: zavdemo in a detached 80x30 tmux window. Reads the screen
+# with capture-pane, types keys, quits with keys, and checks the exit status and that the
+# terminal came back as it was (main screen, cursor shown, same stty modes). Then: Ctrl-C,
+# SIGTERM and a fatal signal each restore the terminal too, and a terminal smaller than
+# 53x25 is refused with a clear message and status 2.
+#
+# Usage: term_tmux.sh BIN_DIR. Exit 0 pass, 1 fail, 77 skipped (tmux is missing).
+# Needs (Debian): tmux.
+#
+# What the scene must do, overridable from the environment:
+#   ZAV_E2E_TEXT       text the screen must show once the demo is up ("" for none)
+#   ZAV_E2E_STEPS      lines of "KEY [TEXT]": after each key (a tmux key name) the demo must
+#                      still run and, if given, the screen must show the text
+#   ZAV_E2E_QUIT_KEYS  keys that end it (the last of them must end it)
+set -u
+
+ZAV_E2E_TEXT=${ZAV_E2E_TEXT-"ZAV windowing system"}
+ZAV_E2E_STEPS=${ZAV_E2E_STEPS-"? written entirely in C++17
+a
+q Program rendered"}
+ZAV_E2E_QUIT_KEYS=${ZAV_E2E_QUIT_KEYS-"q"}
+
+bin=${1:?usage: term_tmux.sh BIN_DIR}
+if ! command -v tmux >/dev/null 2>&1; then
+  echo "term_tmux: skipped: tmux is not installed"
+  exit 77
+fi
+if [ ! -x "$bin/zavdemo" ]; then
+  echo "term_tmux: FAIL: no $bin/zavdemo"
+  exit 1
+fi
+bin=$(cd "$bin" && pwd)
+
+tmp=$(mktemp -d)
+sessions=0
+sock="zav-e2e-$$-0"
+tm() { tmux -L "$sock" -f /dev/null "$@"; }
+cleanup() {
+  tm kill-server 2>/dev/null
+  rm -rf "$tmp"
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM HUP
+
+fail() {
+  echo "term_tmux: FAIL: $*"
+  echo "--- the screen:"
+  tm capture-pane -p -t e2e 2>/dev/null | sed -e '/^ *$/d'
+  exit 1
+}
+
+pane() { tm display-message -p -t e2e "$1"; }
+screen_text() { tm capture-pane -p -t e2e; }
+
+# Wait up to $2 tenths of a second for the pane to show text $1.
+wait_text() {
+  n=0
+  until screen_text | grep -F -q -- "$1"; do
+    n=$((n + 1))
+    [ "$n" -gt "$2" ] && return 1
+    sleep 0.1
+  done
+}
+
+# A fresh session of W x H running a shell, with the stty modes saved.
+new_session() {
+  # A server of its own each time: a new one on a socket just killed may fail to start.
+  tm kill-server 2>/dev/null
+  sessions=$((sessions + 1))
+  sock="zav-e2e-$$-$sessions"
+  tm new-session -d -s e2e -x "$1" -y "$2" "env PS1='$ ' sh" || fail "tmux could not start"
+  tm set-option -t e2e remain-on-exit on >/dev/null
+  tm send-keys -t e2e "ulimit -c 0; cd '$bin' && stty -g > '$tmp/stty.before'; clear" Enter
+  sleep 0.3
+}
+
+# Start the demo from a small script that keeps its status and the stty modes after it;
+# the script traps SIGINT (a handler, which the demo does not inherit) so that Ctrl-C ends
+# only the demo.
+cat >"$tmp/run.sh" <<EOF
+trap 'true' INT
+./zavdemo 2>'$tmp/stderr'
+echo \$? >'$tmp/status.new'
+stty -g >'$tmp/stty.after'
+mv '$tmp/status.new' '$tmp/status'
+EOF
+start_demo() {
+  rm -f "$tmp/status" "$tmp/stty.after"
+  tm send-keys -t e2e "clear; sh '$tmp/run.sh'" Enter
+  n=0
+  until [ "$(pane '#{alternate_on}')" = 1 ]; do
+    n=$((n + 1))
+    [ "$n" -gt 100 ] && fail "zavdemo did not take the terminal within 10 s: $(cat "$tmp/stderr" 2>/dev/null)"
+    sleep 0.1
+  done
+  sleep 0.3   # a few pictures drawn
+}
+
+running() { [ ! -e "$tmp/status" ] && [ "$(pane '#{alternate_on}')" = 1 ]; }
+
+# The demo has ended with status $1 and given the terminal back as it found it.
+check_ended() {
+  n=0
+  until [ -e "$tmp/status" ]; do
+    n=$((n + 1))
+    [ "$n" -gt 50 ] && fail "zavdemo still running 5 s after $2"
+    sleep 0.1
+  done
+  status=$(cat "$tmp/status")
+  [ "$status" = "$1" ] || fail "zavdemo exited with status $status after $2, want $1"
+  [ "$(pane '#{alternate_on}')" = 0 ] || fail "still on the alternate screen after $2"
+  [ "$(pane '#{cursor_flag}')" = 1 ] || fail "the cursor is still hidden after $2"
+  cmp -s "$tmp/stty.before" "$tmp/stty.after" || fail "terminal modes not restored after $2"
+}
+
+# Run 1: the picture, keys, quit.
+new_session 80 30
+start_demo
+[ "$(pane '#{cursor_flag}')" = 0 ] || fail "the cursor is shown while the demo runs"
+# The 53x25 picture, centred: every one of its rows painted in truecolour.
+rows=$(tm capture-pane -p -e -t e2e | grep -c '48;2;')
+[ "$rows" -ge 25 ] || fail "only $rows rows of the screen were painted, want 25"
+if [ -n "$ZAV_E2E_TEXT" ]; then
+  wait_text "$ZAV_E2E_TEXT" 30 || fail "the screen does not show '$ZAV_E2E_TEXT'"
+fi
+while read -r key text; do
+  [ -n "$key" ] || continue
+  tm send-keys -t e2e "$key"
+  sleep 0.3
+  running || fail "zavdemo ended after key $key"
+  if [ -n "$text" ]; then
+    wait_text "$text" 30 || fail "after key $key the screen does not show '$text'"
+  fi
+done <<EOF
+$ZAV_E2E_STEPS
+EOF
+last=""
+for k in $ZAV_E2E_QUIT_KEYS; do
+  running || fail "zavdemo ended before key $k"
+  tm send-keys -t e2e "$k"
+  sleep 0.2
+  last=$k
+done
+check_ended 0 "the quit key $last"
+
+# Run 2-4: the ways out that are not the program's own.
+start_demo
+tm send-keys -t e2e C-c
+check_ended 130 "Ctrl-C"
+
+start_demo
+pid=$(pgrep -n -x zavdemo)
+[ -n "$pid" ] || fail "cannot find the zavdemo process"
+kill -TERM "$pid"
+check_ended 143 "SIGTERM"
+
+start_demo
+pid=$(pgrep -n -x zavdemo)
+[ -n "$pid" ] || fail "cannot find the zavdemo process"
+kill -SEGV "$pid"
+check_ended 139 "SIGSEGV"
+
+# Run 5: too small a terminal is refused, clearly.
+new_session 50 20
+tm send-keys -t e2e "./zavdemo; echo ZAV_STATUS=\$?" Enter
+wait_text "ZAV_STATUS=" 50 || fail "zavdemo did not end in a 50x20 terminal"
+wait_text "ZAV_STATUS=2" 1 || fail "zavdemo in a 50x20 terminal: want status 2"
+wait_text "53x25" 1 || fail "zavdemo in a 50x20 terminal does not say it needs 53x25"
+[ "$(pane '#{alternate_on}')" = 0 ] || fail "a refused start left the alternate screen on"
+
+echo "term_tmux: passed"
+exit 0

@@ -1,0 +1,306 @@
+// The terminal's picture: code page 437, glyph matching on the real font, blocks, the diff.
+#include "hosts/term/term_cells.h"
+
+#include "display/vga.h"
+#include "hosts/headless/headless.h"
+#include "platform/dos.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <set>
+#include <string>
+
+namespace {
+
+using namespace dos::term;
+
+std::string utf8(char32_t u) {
+    std::string s;
+    append_utf8(s, u);
+    return s;
+}
+
+TEST(CodePage437, EveryCodeIsItsOwnCharacter) {
+    std::set<char32_t> seen;
+    for (int c = 0; c < 256; c++) {
+        const char32_t u = cp437_to_unicode(static_cast<uint8_t>(c));
+        EXPECT_TRUE(seen.insert(u).second) << "code " << c << " repeats U+" << std::hex << u;
+        if (c != 0) {
+            EXPECT_GE(u, 0x20u) << "code " << c << " maps to a control character";
+            EXPECT_NE(u, 0x7Fu) << "code " << c;
+            EXPECT_EQ(unicode_to_cp437(u), c) << "code " << c;
+        }
+        if (c >= 0x20 && c < 0x7F) {
+            EXPECT_EQ(u, static_cast<char32_t>(c));
+        }
+    }
+}
+
+TEST(CodePage437, Landmarks) {
+    const struct { uint8_t code; char32_t u; } cases[] = {
+        {0x01, U'☺'}, {0x0F, U'☼'}, {0x10, U'►'}, {0x1F, U'▼'}, {0x7F, U'⌂'}, {0x80, U'Ç'},
+        {0x9F, U'ƒ'}, {0xA8, U'¿'}, {0xB0, U'░'}, {0xB3, U'│'}, {0xBA, U'║'}, {0xC4, U'─'},
+        {0xC5, U'┼'}, {0xC9, U'╔'}, {0xCD, U'═'}, {0xCE, U'╬'}, {0xD9, U'┘'}, {0xDA, U'┌'},
+        {0xDB, U'█'}, {0xDC, U'▄'}, {0xDD, U'▌'}, {0xDE, U'▐'}, {0xDF, U'▀'}, {0xE0, U'α'},
+        {0xE1, U'ß'}, {0xE3, U'π'}, {0xF8, U'°'}, {0xFB, U'√'}, {0xFE, U'■'}, {0xFF, 0xA0}};
+    for (const auto& c : cases) EXPECT_EQ(cp437_to_unicode(c.code), c.u) << "code " << int(c.code);
+    EXPECT_EQ(unicode_to_cp437(U'€'), -1);
+}
+
+TEST(Utf8, Encodings) {
+    EXPECT_EQ(utf8(U'A'), "A");
+    EXPECT_EQ(utf8(0xE9), "\xc3\xa9");
+    EXPECT_EQ(utf8(0x7FF), "\xdf\xbf");
+    EXPECT_EQ(utf8(0x800), "\xe0\xa0\x80");
+    EXPECT_EQ(utf8(U'╔'), "\xe2\x95\x94");
+    EXPECT_EQ(utf8(0x1F600), "\xf0\x9f\x98\x80");
+}
+
+TEST(GlyphTable, TiesGoToTheUsualCharacter) {
+    // Every glyph distinct (rows 6 and 7 spell its code), then a few drawn alike.
+    uint8_t font[2048] = {};
+    for (int c = 0; c < 256; c++) {
+        font[8 * c + 6] = static_cast<uint8_t>(0x20 | (c >> 6));
+        font[8 * c + 7] = static_cast<uint8_t>(c & 0x3F);
+    }
+    auto draw = [&](int code, uint8_t row0) {
+        std::memset(font + 8 * code, 0, 8);
+        font[8 * code] = row0;
+    };
+    for (int blank : {0x00, 0x20, 0xFF}) draw(blank, 0);
+    draw('A', 0x0E);
+    draw(0x8E, 0x0E);    // drawn like 'A'
+    draw(0xB3, 0x04);
+    draw(0x07, 0x04);    // drawn like the box line
+    draw('B', 0x4E);     // differs from 'A' only in bit 6, which is never shown: a tie
+    GlyphTable t;
+    t.load(font);
+    uint8_t rows[8] = {};
+    EXPECT_EQ(t.find(rows), 0x20);   // blank: space, not 0x00 or 0xFF
+    rows[0] = 0x0E;
+    EXPECT_EQ(t.find(rows), 'A');
+    rows[0] = 0xCE;   // bits 6-7 of the pattern are ignored too
+    EXPECT_EQ(t.find(rows), 'A');
+    rows[0] = 0x04;
+    EXPECT_EQ(t.find(rows), 0xB3);
+    rows[0] = 0x3F;
+    EXPECT_EQ(t.find(rows), -1);
+}
+
+TEST(GlyphTable, MissingOrShortFontSaysWhy) {
+    GlyphTable t;
+    std::string why;
+    EXPECT_FALSE(t.load_file("no-such-font.fnt", why));
+    EXPECT_NE(why.find("no-such-font.fnt"), std::string::npos);
+    EXPECT_TRUE(t.empty());
+}
+
+// The real screen drawing into the headless frame buffer, read back as the terminal sees it.
+class RealFont : public testing::Test {
+protected:
+    void SetUp() override {
+        std::string why;
+        ASSERT_TRUE(glyphs.load_file("vga.fnt", why)) << why;
+        std::memcpy(font, charmap, sizeof font);
+    }
+    TermCell cell_at(unsigned x, unsigned y) {
+        const uint8_t* fb = dos::video_memory() + 8 * y * dos::screen_width + 6 * x;
+        return render_cell(fb, dos::screen_width, dos::palette(), glyphs);
+    }
+    bool same_glyph(int a, int b, bool inverted) const {
+        for (int r = 0; r < 8; r++) {
+            uint8_t ra = font[8 * a + r] & 0x3F, rb = font[8 * b + r] & 0x3F;
+            if (inverted) rb ^= 0x3F;
+            if (ra != rb) return false;
+        }
+        return true;
+    }
+    static bool rgb_is(dos::Rgb c, int index) {
+        const dos::Rgb p = dos::palette()[index];
+        return c.r == p.r && c.g == p.g && c.b == p.b;
+    }
+
+    VGA_Screen screen;
+    GlyphTable glyphs;
+    uint8_t font[2048];
+};
+
+TEST_F(RealFont, EveryGlyphShowsAsACharacterDrawnTheSame) {
+    for (int c = 0; c < 256; c++) {
+        const unsigned x = c % 53, y = c / 53;
+        screen.put_char(x, y, static_cast<unsigned char>(c), 0x1E);   // yellow on blue
+        const TermCell t = cell_at(x, y);
+        SCOPED_TRACE("code " + std::to_string(c));
+        if (t.ch == U' ') {
+            // One colour: the glyph is blank (background) or solid (foreground).
+            const bool blank = same_glyph(c, 0x20, false);
+            EXPECT_TRUE(blank || same_glyph(c, 0x20, true));
+            EXPECT_TRUE(rgb_is(t.bg, blank ? 1 : 14));
+            continue;
+        }
+        const int shown = unicode_to_cp437(t.ch);
+        ASSERT_GE(shown, 0);
+        if (rgb_is(t.fg, 14)) {
+            EXPECT_TRUE(rgb_is(t.bg, 1));
+            EXPECT_TRUE(same_glyph(c, shown, false)) << "shown as " << shown;
+        } else {
+            // Shown as its inverse in swapped colours, which looks the same.
+            EXPECT_TRUE(rgb_is(t.fg, 1) && rgb_is(t.bg, 14));
+            EXPECT_TRUE(same_glyph(c, shown, true)) << "shown as " << shown;
+        }
+        if (c > 0x20 && c < 0x7F) {
+            EXPECT_EQ(shown, c) << "printable ASCII must show as itself";
+        }
+    }
+}
+
+TEST_F(RealFont, TextInAnyColoursReadsBack) {
+    const char* text = "Hello, world! [ZAV] 0123456789";
+    const unsigned char attrs[] = {0x07, 0x70, 0x1F, 0x4E, 0xF0, 0x8A};
+    for (unsigned row = 0; row < sizeof attrs; row++) {
+        for (unsigned i = 0; text[i]; i++) screen.put_char(i, row, static_cast<unsigned char>(text[i]), attrs[row]);
+        std::string got;
+        for (unsigned i = 0; text[i]; i++) append_utf8(got, cell_at(i, row).ch);
+        EXPECT_EQ(got, text) << "attribute " << int(attrs[row]);
+        const TermCell h = cell_at(0, row);
+        EXPECT_TRUE(rgb_is(h.fg, attrs[row] & 0x0F));
+        EXPECT_TRUE(rgb_is(h.bg, attrs[row] >> 4));
+    }
+}
+
+TEST_F(RealFont, GlyphsThatAreEachOthersInverseKeepTheirColours) {
+    // Light and dark shade, the half blocks: either reading looks alike, but text drawn in
+    // yellow on blue should stay yellow on blue.
+    const uint8_t codes[] = {0xB0, 0xB1, 0xB2, 0xDC, 0xDD, 0xDE, 0xDF};
+    for (unsigned i = 0; i < sizeof codes; i++) {
+        screen.put_char(i, 0, codes[i], 0x1E);
+        const TermCell t = cell_at(i, 0);
+        EXPECT_EQ(utf8(t.ch), utf8(cp437_to_unicode(codes[i]))) << "code " << int(codes[i]);
+        EXPECT_TRUE(rgb_is(t.fg, 14) && rgb_is(t.bg, 1)) << "code " << int(codes[i]);
+    }
+}
+
+// Pixel cells, with no font, so every cell takes the block path.
+class Blocks : public testing::Test {
+public:
+    void fill(uint8_t colour) {
+        for (auto& row : px) std::memset(row, colour, 6);
+    }
+    void rect(unsigned x0, unsigned y0, unsigned x1, unsigned y1, uint8_t colour) {
+        for (unsigned y = y0; y <= y1; y++)
+            for (unsigned x = x0; x <= x1; x++) px[y][x] = colour;
+    }
+    TermCell render() { return render_cell(&px[0][0], 6, dos::palette(), none); }
+    static bool rgb_is(dos::Rgb c, int index) {
+        const dos::Rgb p = dos::palette()[index];
+        return c.r == p.r && c.g == p.g && c.b == p.b;
+    }
+
+    uint8_t px[8][6];
+    GlyphTable none;
+};
+
+TEST_F(Blocks, QuadrantsFromTheTwoCommonestColours) {
+    struct Case {
+        const char* name;
+        void (*draw)(Blocks&);
+        char32_t ch;
+        int fg, bg;   // -1: not looked at
+    };
+    const Case cases[] = {
+        {"one colour", [](Blocks& b) { b.fill(4); }, U' ', -1, 4},
+        {"top-left quadrant", [](Blocks& b) { b.fill(1); b.rect(0, 0, 2, 3, 15); }, U'▘', 15, 1},
+        {"bottom-right quadrant", [](Blocks& b) { b.fill(1); b.rect(3, 4, 5, 7, 15); }, U'▗', 15, 1},
+        {"lower half", [](Blocks& b) { b.fill(2); b.rect(0, 4, 5, 7, 14); }, U'▄', 14, 2},
+        {"right half, tie to the top-left colour", [](Blocks& b) { b.fill(2); b.rect(3, 0, 5, 7, 14); }, U'▐', 14, 2},
+        {"three quarters the other colour", [](Blocks& b) { b.fill(9); b.rect(0, 0, 5, 3, 12); b.rect(0, 4, 2, 7, 12); }, U'▗', 9, 12},
+        {"one stray pixel", [](Blocks& b) { b.fill(0); b.px[2][2] = 15; }, U' ', -1, 0},
+        {"thin diagonal line", [](Blocks& b) { b.fill(0); for (unsigned y = 0; y < 8; y++) b.px[y][y * 6 / 8] = 10; }, U'▚', 10, 0},
+        {"near colours count as ink", [](Blocks& b) { b.fill(1); b.rect(3, 0, 5, 1, 15); b.rect(3, 2, 5, 3, 14); }, U'▝', 15, 1},
+    };
+    for (const Case& c : cases) {
+        c.draw(*this);
+        const TermCell t = render();
+        EXPECT_EQ(utf8(t.ch), utf8(c.ch)) << c.name;
+        if (c.fg >= 0) {
+            EXPECT_TRUE(rgb_is(t.fg, c.fg)) << c.name;
+        }
+        EXPECT_TRUE(rgb_is(t.bg, c.bg)) << c.name;
+    }
+}
+
+// The frame diff, on the headless frame buffer.
+class PainterTest : public testing::Test {
+protected:
+    void SetUp() override {
+        dos::set_video_mode(0x13);
+        std::string why;
+        ASSERT_TRUE(glyphs.load_file("vga.fnt", why)) << why;
+    }
+    std::string paint(unsigned col0 = 0, unsigned row0 = 0) {
+        std::string out;
+        painter.paint(dos::video_memory(), dos::palette(), col0, row0, out);
+        return out;
+    }
+    static size_t count(const std::string& s, const std::string& what) {
+        size_t n = 0;
+        for (size_t p = s.find(what); p != std::string::npos; p = s.find(what, p + 1)) n++;
+        return n;
+    }
+    static size_t cursor_moves(const std::string& s) {
+        size_t n = 0;
+        for (size_t i = 0; i + 1 < s.size(); i++) {
+            if (s[i] != '\x1b' || s[i + 1] != '[') continue;
+            size_t j = i + 2;
+            while (j < s.size() && (isdigit(static_cast<unsigned char>(s[j])) || s[j] == ';')) j++;
+            if (j < s.size() && s[j] == 'H') n++;
+        }
+        return n;
+    }
+
+    GlyphTable glyphs;
+    Painter painter{glyphs};
+};
+
+TEST_F(PainterTest, FirstPaintDrawsAllThenOnlyChanges) {
+    const std::string first = paint();
+    EXPECT_EQ(cursor_moves(first), 25u) << "one move to the start of each row";
+    EXPECT_EQ(count(first, " "), 53u * 25u);
+    EXPECT_EQ(paint(), "") << "nothing changed, nothing written";
+
+    for (unsigned y = 0; y < 4; y++)   // the top-left quadrant of cell (7, 3)
+        std::memset(dos::video_memory() + (8 * 3 + y) * 320 + 6 * 7, 15, 3);
+    const std::string one = paint(13, 2);
+    EXPECT_EQ(cursor_moves(one), 1u);
+    EXPECT_NE(one.find("\x1b[6;21H"), std::string::npos) << "row 3+2+1, column 7+13+1";
+    EXPECT_EQ(paint(13, 2), "");
+
+    painter.invalidate();
+    EXPECT_EQ(cursor_moves(paint()), 25u);
+}
+
+TEST_F(PainterTest, TextCellCarriesItsColours) {
+    VGA_Screen screen;
+    paint();
+    screen.put_char(0, 0, 'A', 0x1E);
+    screen.put_char(1, 0, 'B', 0x1E);
+    const std::string out = paint();
+    EXPECT_NE(out.find("\x1b[38;2;255;255;85;48;2;0;0;170mAB"), std::string::npos)
+        << testing::PrintToString(out);
+    EXPECT_EQ(count(out, "38;2;"), 1u) << "the second cell reuses the colours";
+}
+
+TEST_F(PainterTest, RedrawingTheSameCharacterWritesNothing) {
+    VGA_Screen screen;
+    screen.put_char(5, 5, 'x', 0x07);
+    paint();
+    // A pixel changes and changes back between two pictures: the cell is what it was.
+    uint8_t* p = dos::video_memory() + 8 * 5 * 320 + 6 * 5;
+    const uint8_t old = *p;
+    *p = 9;
+    *p = old;
+    EXPECT_EQ(paint(), "");
+}
+
+}  // namespace

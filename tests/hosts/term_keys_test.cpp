@@ -1,0 +1,127 @@
+// The terminal's bytes as DOS key codes.
+#include "hosts/term/term_keys.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using dos::term::KeyDecoder;
+using Codes = std::vector<int>;
+
+Codes feed(KeyDecoder& d, const std::string& bytes, uint64_t at) {
+    Codes out;
+    d.feed(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), at, out);
+    return out;
+}
+
+// Everything at once, then long enough for any lone Esc to count.
+Codes decode(const std::string& bytes) {
+    KeyDecoder d;
+    Codes out = feed(d, bytes, 1000);
+    d.tick(1000 + KeyDecoder::esc_timeout_ms, out);
+    EXPECT_FALSE(d.pending()) << "bytes left over";
+    return out;
+}
+
+struct Case {
+    const char* bytes;
+    Codes codes;
+};
+
+class KeyTable : public testing::TestWithParam<Case> {};
+
+TEST_P(KeyTable, Decodes) {
+    const Case& c = GetParam();
+    EXPECT_EQ(decode(c.bytes), c.codes) << "bytes: " << testing::PrintToString(std::string(c.bytes));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Plain, KeyTable,
+    testing::Values(Case{"a", {'a'}}, Case{"Q?", {'Q', '?'}}, Case{" ", {' '}}, Case{"\r", {13}},
+                    Case{"\n", {13}}, Case{"\x7f", {8}}, Case{"\b", {8}}, Case{"\t", {9}},
+                    Case{"\x01", {1}}, Case{"\xc3\xa9", {0x82}}, Case{"\xe2\x95\x94", {0xC9}},
+                    Case{"\xe2\x82\xac", {}},   // the euro sign: not in the code page
+                    Case{"\xa9x", {'x'}}));      // a stray continuation byte
+
+INSTANTIATE_TEST_SUITE_P(
+    Cursor, KeyTable,
+    testing::Values(Case{"\x1b[A", {0, 72}}, Case{"\x1b[B", {0, 80}}, Case{"\x1b[C", {0, 77}},
+                    Case{"\x1b[D", {0, 75}}, Case{"\x1bOA", {0, 72}}, Case{"\x1bOB", {0, 80}},
+                    Case{"\x1bOC", {0, 77}}, Case{"\x1bOD", {0, 75}}, Case{"\x1b[H", {0, 71}},
+                    Case{"\x1bOH", {0, 71}}, Case{"\x1b[F", {0, 79}}, Case{"\x1bOF", {0, 79}},
+                    Case{"\x1b[1~", {0, 71}}, Case{"\x1b[7~", {0, 71}}, Case{"\x1b[4~", {0, 79}},
+                    Case{"\x1b[8~", {0, 79}}, Case{"\x1b[2~", {0, 82}}, Case{"\x1b[3~", {0, 83}},
+                    Case{"\x1b[5~", {0, 73}}, Case{"\x1b[6~", {0, 81}},
+                    Case{"\x1b[1;5A", {0, 72}},   // Ctrl+Up: the modifier is dropped
+                    Case{"\x1bOM", {13}}, Case{"\x1bOp", {'0'}}, Case{"\x1bOy", {'9'}}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Function, KeyTable,
+    testing::Values(Case{"\x1bOP", {0, 59}}, Case{"\x1bOQ", {0, 60}}, Case{"\x1bOR", {0, 61}},
+                    Case{"\x1bOS", {0, 62}}, Case{"\x1b[11~", {0, 59}}, Case{"\x1b[12~", {0, 60}},
+                    Case{"\x1b[13~", {0, 61}}, Case{"\x1b[14~", {0, 62}}, Case{"\x1b[15~", {0, 63}},
+                    Case{"\x1b[17~", {0, 64}}, Case{"\x1b[18~", {0, 65}}, Case{"\x1b[19~", {0, 66}},
+                    Case{"\x1b[20~", {0, 67}}, Case{"\x1b[21~", {0, 68}}, Case{"\x1b[23~", {0, 133}},
+                    Case{"\x1b[24~", {0, 134}}, Case{"\x1b[[A", {0, 59}}, Case{"\x1b[[E", {0, 63}},
+                    Case{"\x1b[1;2P", {0, 59}}));
+
+INSTANTIATE_TEST_SUITE_P(
+    EscapeAndNoise, KeyTable,
+    testing::Values(Case{"\x1b", {27}}, Case{"\x1b\x1b", {27, 27}}, Case{"\x1b\x1b[A", {27, 0, 72}},
+                    Case{"\x1bx", {27, 'x'}},        // Alt+x
+                    Case{"\x1b[", {27, '['}},        // Esc, then '[' typed on its own
+                    Case{"\x1bO", {27, 'O'}}, Case{"\x1b[200~", {}},   // a sequence of no key
+                    Case{"\x1b[99~a", {'a'}}, Case{"\x1b[Z", {}},
+                    Case{"a\x1b[Ab", {'a', 0, 72, 'b'}}));
+
+TEST(KeyDecoderTiming, SequenceSplitAcrossReadsIsOneKey) {
+    KeyDecoder d;
+    EXPECT_EQ(feed(d, "\x1b", 0), Codes{});
+    Codes out;
+    d.tick(KeyDecoder::esc_timeout_ms - 1, out);
+    EXPECT_EQ(out, Codes{});
+    EXPECT_EQ(feed(d, "[", KeyDecoder::esc_timeout_ms - 1), Codes{});
+    EXPECT_EQ(feed(d, "A", KeyDecoder::esc_timeout_ms), (Codes{0, 72}));
+    EXPECT_FALSE(d.pending());
+}
+
+TEST(KeyDecoderTiming, LoneEscapeWaitsForTheTimeoutOnly) {
+    KeyDecoder d;
+    EXPECT_EQ(feed(d, "\x1b", 100), Codes{});
+    Codes out;
+    d.tick(100 + KeyDecoder::esc_timeout_ms - 1, out);
+    EXPECT_EQ(out, Codes{});
+    d.tick(100 + KeyDecoder::esc_timeout_ms, out);
+    EXPECT_EQ(out, Codes{27});
+    EXPECT_FALSE(d.pending());
+}
+
+TEST(KeyDecoderTiming, EscapeAfterAKeyTimesFromItsOwnArrival) {
+    // 'a' came long ago; the Esc that followed it must get its full wait.
+    KeyDecoder d;
+    EXPECT_EQ(feed(d, "a\x1b", 0), Codes{'a'});
+    EXPECT_EQ(feed(d, "[B", KeyDecoder::esc_timeout_ms - 1), (Codes{0, 80}));
+}
+
+TEST(KeyDecoderTiming, Utf8SplitAcrossReads) {
+    KeyDecoder d;
+    EXPECT_EQ(feed(d, "\xc3", 0), Codes{});
+    EXPECT_EQ(feed(d, "\xa9", 1), Codes{0x82});
+}
+
+TEST(KeyDecoderTiming, BrokenSequencesAreDropped) {
+    KeyDecoder d;
+    EXPECT_EQ(feed(d, "\x1b[1;2;3;4;5;6;7;8;9", 0), Codes{});   // overlong: given up at once
+    EXPECT_FALSE(d.pending());
+    EXPECT_EQ(feed(d, "\x1b[12", 10), Codes{});
+    Codes out;
+    d.tick(10 + KeyDecoder::esc_timeout_ms, out);   // never finished
+    EXPECT_EQ(out, Codes{});
+    EXPECT_EQ(feed(d, "y", 100), Codes{'y'});
+    EXPECT_FALSE(d.pending());
+}
+
+}  // namespace
