@@ -78,11 +78,13 @@ inline std::vector<uint8_t> store_bytes(const GraphicsWindow& w) {
 
 #include <cstdio>
 #include <fstream>
+#include <unistd.h>
 #include <string>
 
 // A PLG file with the given text in the test's temporary folder; its path.
 inline std::string plg_file(const std::string& text, const std::string& name = "model.plg") {
-    const std::string path = ::testing::TempDir() + name;
+    // Test processes run side by side: each writes files of its own.
+    const std::string path = ::testing::TempDir() + "zav-" + std::to_string(::getpid()) + "-" + name;
     std::ofstream(path, std::ios::binary) << text;
     return path;
 }

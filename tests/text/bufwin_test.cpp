@@ -9,12 +9,14 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
 class BufferWindowTest : public TextTest {
 protected:
     std::string write_file(const std::vector<unsigned char>& bytes) {
-        const std::string path = testing::TempDir() + "zav-cells-" +
+        const std::string path = testing::TempDir() + "zav-cells-" + std::to_string(::getpid()) + "-" +
                                  testing::UnitTest::GetInstance()->current_test_info()->name();
         FILE* f = std::fopen(path.c_str(), "wb");
         EXPECT_NE(f, nullptr);
