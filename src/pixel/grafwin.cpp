@@ -3,6 +3,7 @@
 #include "pixel/grafwin.h"
 
 #include "manager/winmgr.h"
+#include "pixel/line_step.h"
 
 #include <cstddef>
 #include <cstring>
@@ -141,11 +142,6 @@ LineSetup setup_line(unsigned x1, unsigned y1, unsigned x2, unsigned y2) {
     return {x1, y1, x2, y2, xstep, static_cast<unsigned>(dx), y2 - y1};
 }
 
-// Slope minor/major in 16.16, rounded to nearest with halves up.
-inline uint32_t slope_step(unsigned minor, unsigned major) {
-    return ((static_cast<uint32_t>(minor) << 17) / major + 1) / 2;
-}
-
 }  // namespace
 
 void GraphicsWindow::line(unsigned ax1, unsigned ay1, unsigned ax2, unsigned ay2,
@@ -171,7 +167,7 @@ void GraphicsWindow::line(unsigned ax1, unsigned ay1, unsigned ax2, unsigned ay2
     // General case, the exact diagonal included (its step is exactly 1.0 here).
     const bool ymajor = s.dy > s.dx;
     const unsigned major = ymajor ? s.dy : s.dx;
-    const uint32_t step = slope_step(ymajor ? s.dx : s.dy, major);
+    const uint32_t step = zav_line::slope_step(ymajor ? s.dx : s.dy, major);
     uint32_t acc = 0x8000;
     unsigned x = s.x1, y = s.y1;
     pixels[row_start[y] + x] = color;
@@ -232,49 +228,7 @@ void GraphicsWindow::line(unsigned ax1, unsigned ay1, unsigned ax2, unsigned ay2
 
 void GraphicsWindow::run_line(unsigned ax1, unsigned ay1, unsigned ax2, unsigned ay2,
                               unsigned char color) {
-    const LineSetup s = setup_line(ax1, ay1, ax2, ay2);
-    const ptrdiff_t pitch = xpixels;
-    unsigned char* p = pixels + row_start[s.y1] + s.x1;
-
-    if (s.dy == 0) {
-        std::memset(s.x1 < s.x2 ? p : p - s.dx, color, s.dx + 1);
-        return;
-    }
-    if (s.dx == 0) {
-        for (unsigned i = 0; i <= s.dy; i++, p += pitch) *p = color;
-        return;
-    }
-    if (s.dx == s.dy) {
-        const ptrdiff_t diag = pitch + s.xstep;
-        for (unsigned i = 0; i <= s.dx; i++, p += diag) *p = color;
-        return;
-    }
-    // The accumulator of line with the row (or column) count folded into its upper bits:
-    // the carries out of the low 16 bits are then just the integer part, so each pixel is
-    // found without a test.
-    *p = color;
-    uint32_t acc = 0x8000;
-    if (s.dy > s.dx) {
-        const uint32_t step = slope_step(s.dx, s.dy);
-        if (s.xstep > 0) {
-            for (unsigned i = 1; i <= s.dy; i++) {
-                acc += step;
-                p[i * pitch + (acc >> 16)] = color;
-            }
-        } else {
-            for (unsigned i = 1; i <= s.dy; i++) {
-                acc += step;
-                p[i * pitch - static_cast<ptrdiff_t>(acc >> 16)] = color;
-            }
-        }
-    } else {
-        const uint32_t step = slope_step(s.dy, s.dx);
-        const ptrdiff_t xs = s.xstep;
-        for (unsigned i = 1; i <= s.dx; i++) {
-            acc += step;
-            p[static_cast<ptrdiff_t>(acc >> 16) * pitch + xs * static_cast<ptrdiff_t>(i)] = color;
-        }
-    }
+    zav_line::step_line(pixels, xpixels, ax1, ay1, ax2, ay2, color);
 }
 
 void GraphicsWindow::clipline(int ax1, int ay1, int ax2, int ay2, unsigned char color,

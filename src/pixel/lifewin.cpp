@@ -206,12 +206,16 @@ __attribute__((always_inline)) inline void generation(unsigned char* store_px, u
     }
 }
 
+#if defined(__x86_64__) || defined(__i386__)
+#define ZAV_LIFE_AVX2 1
+// Built for AVX2 whatever the compiler's default, and taken only where the processor has it.
 __attribute__((target("avx2"))) void generation_avx2(unsigned char* s, unsigned xp, unsigned yp,
                                                        LifeRows& r) {
     generation<v32>(s, xp, yp, r);
 }
+#endif
 
-void generation_sse2(unsigned char* s, unsigned xp, unsigned yp, LifeRows& r) {
+void generation_v16(unsigned char* s, unsigned xp, unsigned yp, LifeRows& r) {
     generation<v16>(s, xp, yp, r);
 }
 
@@ -225,12 +229,16 @@ void life_generation(unsigned char* store_px, unsigned xpixels, unsigned ypixels
             store_px[i] = store_px[i] == 0 ? 7 : store_px[i] == 15 ? 1 : store_px[i];
         return;
     }
-    static const bool have_avx2 = __builtin_cpu_supports("avx2");
-    const bool avx2 = have_avx2 && isa == LifeIsa::Best;
     static LifeRows rows;   // reused: a generation allocates nothing once warmed up
     if (rows.buf.size() < 5 * static_cast<size_t>(xpixels + 2 * 32)) rows.size_for(xpixels, 32);
-    if (avx2)
+#ifdef ZAV_LIFE_AVX2
+    static const bool have_avx2 = __builtin_cpu_supports("avx2");
+    if (have_avx2 && isa == LifeIsa::Best) {
         generation_avx2(store_px, xpixels, ypixels, rows);
-    else
-        generation_sse2(store_px, xpixels, ypixels, rows);
+        return;
+    }
+#else
+    (void)isa;
+#endif
+    generation_v16(store_px, xpixels, ypixels, rows);
 }

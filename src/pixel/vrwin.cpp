@@ -3,6 +3,7 @@
 #include "pixel/vrwin.h"
 
 #include "manager/winmgr.h"
+#include "pixel/line_step.h"
 
 #include <algorithm>
 #include <cmath>
@@ -48,8 +49,8 @@ void CosSin(int angle, float* cosine, float* sine) {
 
 VR_Window::VR_Window(unsigned ax1, unsigned ay1, unsigned ax2, unsigned ay2)
     : GraphicsWindow(ax1, ay1, ax2, ay2), nverts(0), npolys(-1), verts(nullptr), polys(nullptr),
-      projected_flags(nullptr), projected(nullptr), edge_links(nullptr), drawn_in_frame(nullptr),
-      facing_away(nullptr), frame_stamp(0) {
+      projected_flags(nullptr), projected(nullptr), edge_links(nullptr), edge_start(nullptr), drawn_in_frame(nullptr),
+      front_polys(nullptr), draw_list(nullptr), frame_stamp(0) {
     backface_flag = 1;
     fill_tables();
     distance = 5000.0f;
@@ -91,10 +92,14 @@ void VR_Window::prepare_model() {
 void VR_Window::free_links() {
     delete[] edge_links;
     delete[] drawn_in_frame;
-    delete[] facing_away;
+    delete[] front_polys;
+    delete[] draw_list;
+    delete[] edge_start;
+    edge_start = nullptr;
     edge_links = nullptr;
     drawn_in_frame = nullptr;
-    facing_away = nullptr;
+    front_polys = nullptr;
+    draw_list = nullptr;
 }
 
 void VR_Window::link_edges() {
@@ -102,8 +107,10 @@ void VR_Window::link_edges() {
     size_t edges = 0;
     for (int p = 0; p < npolys; p++) edges += static_cast<size_t>(polys[p].count);
     edge_links = new EdgeLink[edges > 0 ? edges : 1];
-    drawn_in_frame = new uint32_t[npolys > 0 ? npolys : 1]();
-    facing_away = new uint8_t[npolys > 0 ? npolys : 1];
+    drawn_in_frame = new uint32_t[npolys > 0 ? npolys + 1 : 1]();
+    front_polys = new int32_t[npolys > 0 ? npolys : 1];
+    edge_start = new uint32_t[npolys > 0 ? npolys : 1];
+    draw_list = new DrawEdge[edges > 0 ? edges : 1];
     frame_stamp = 0;
     // Key: the two vertex numbers, smaller first; value: the latest polygon and its
     // direction (first vertex of the pair as drawn).
@@ -112,6 +119,7 @@ void VR_Window::link_edges() {
     size_t e = 0;
     for (int p = 0; p < npolys; p++) {
         const VR_Polygon& poly = polys[p];
+        edge_start[p] = static_cast<uint32_t>(e);
         for (int j = 0; j < poly.count; j++, e++) {
             const uint16_t a = static_cast<uint16_t>(poly.indices[j]);
             const uint16_t b = static_cast<uint16_t>(poly.indices[(j + 1) % poly.count]);
@@ -159,7 +167,21 @@ void VR_Window::xform_vert(int i) {
 
 void VR_Window::xform_verts() {
     if (npolys == -1) return;
-    for (int i = 0; i < nverts; i++) xform_vert(i);
+    project_all();
+}
+
+void VR_Window::project_all() {
+    // The same steps as xform_vert, for every vertex.
+    const float dist = distance, xs = xscale, ys = yscale;
+    const int cx = xpixels / 2, cy = ypixels / 2;
+    for (int i = 0; i < nverts; i++) {
+        const VR_Vertex& v = verts[i];
+        const float d = v.z + dist;
+        const float tx = xs / d;
+        const float ty = ys / d;
+        projected[i].x = pixel_of(FixedMul(v.x, tx) + 0.5, cx);
+        projected[i].y = pixel_of(FixedMul(v.y, ty) + 0.5, cy);
+    }
 }
 
 int VR_Window::backface(int p) {
@@ -181,49 +203,64 @@ void VR_Window::render() {
     if (npolys == -1) return;
     xscale = xpixels * 3.0f;
     yscale = ypixels * -4.0f;
-    std::memset(projected_flags, 0, nverts);
     if (++frame_stamp == 0) {
-        std::fill(drawn_in_frame, drawn_in_frame + npolys, 0u);
+        std::fill(drawn_in_frame, drawn_in_frame + npolys + 1, 0u);
         frame_stamp = 1;
     }
-    auto point = [this](int v) {
-        if (!projected_flags[v]) {
-            xform_vert(v);
-            projected_flags[v] = 1;
-        }
-        return projected[v];
-    };
+    // Every vertex is projected up front, in one loop without waiting on flags: a projection
+    // depends on nothing but its vertex, so the points the polygons use are the same as when
+    // each is projected at its first use, and a back face's vertex costs a few cycles.
+    project_all();
+    std::memset(projected_flags, 1, nverts);
+
+    // The frame is decided before anything is drawn, in passes whose outcomes are stored
+    // rather than branched on: a turning model makes those branches unpredictable.
+    // 1. The polygons facing the viewer, in order.
+    int nfront = 0;
+    for (int p = 0; p < npolys; p++) {
+        front_polys[nfront] = p;
+        nfront += backface(p) ^ 1;
+    }
+    // 2. Their edges, less those whose twin was drawn earlier in the same colour run: it gave
+    //    the same pixels in the same colour, either drawn from the same end, or from the other
+    //    end without clipping (the line is always stepped from its upper end).
     const unsigned xmax = xpixels - 1u, ymax = ypixels - 1u;
     auto inside = [xmax, ymax](VR_Point a) {
-        return static_cast<unsigned>(a.x) <= xmax && static_cast<unsigned>(a.y) <= ymax;
+        return (static_cast<unsigned>(a.x) <= xmax) & (static_cast<unsigned>(a.y) <= ymax);
     };
-    // All the back-face tests first: independent of each other, they overlap in the CPU
-    // instead of waiting on the drawing between them.
-    for (int p = 0; p < npolys; p++) facing_away[p] = static_cast<uint8_t>(backface(p));
     int run_color = -1, run_start = 0;   // the polygons drawn since the colour last changed
-    const EdgeLink* link = edge_links;
-    for (int p = 0; p < npolys; link += polys[p].count, p++) {
-        if (facing_away[p]) continue;
+    const uint32_t stamp = frame_stamp;
+    DrawEdge* out = draw_list;
+    for (int f = 0; f < nfront; f++) {
+        const int p = front_polys[f];
         const VR_Polygon& poly = polys[p];
         if (poly.color != run_color) run_color = poly.color, run_start = p;
-        drawn_in_frame[p] = frame_stamp;
-        // An edge whose twin was drawn earlier in this run gives the same pixels again:
-        // drawn from the same end, or from the other end without clipping (the line is
-        // always stepped from its upper end).
-        auto redundant = [&](const EdgeLink& l, VR_Point a, VR_Point b) {
-            return l.twin_poly >= run_start && drawn_in_frame[l.twin_poly] == frame_stamp &&
-                   (l.same_dir || (inside(a) && inside(b)));
-        };
-        const VR_Point start = point(poly.indices[0]);
-        VR_Point prev = start;
-        for (int j = 1; j < poly.count; j++) {
-            const VR_Point cur = point(poly.indices[j]);
-            if (!redundant(link[j - 1], prev, cur))
-                clipline(prev.x, prev.y, cur.x, cur.y, poly.color, 1);
-            prev = cur;
+        drawn_in_frame[p + 1] = stamp;
+        const EdgeLink* link = edge_links + edge_start[p];
+        const int16_t* idx = poly.indices;
+        const int n = poly.count;
+        VR_Point a = projected[idx[0]];
+        for (int j = 0; j < n; j++) {
+            const VR_Point b = projected[idx[j + 1 < n ? j + 1 : 0]];
+            const EdgeLink& l = link[j];
+            const bool in = inside(a) & inside(b);
+            const bool again = (l.twin_poly >= run_start) &
+                               (drawn_in_frame[l.twin_poly + 1] == stamp) & (l.same_dir | in);
+            *out = {a, b, poly.color, static_cast<uint8_t>(!in)};
+            out += !again;
+            a = b;
         }
-        if (!redundant(link[poly.count - 1], prev, start))
-            clipline(prev.x, prev.y, start.x, start.y, poly.color, 1);
+    }
+    // 3. The drawing, in polygon order: an edge with both ends in the store needs no clipping.
+    unsigned char* const store = pixels;
+    const ptrdiff_t pitch = xpixels;
+    for (const DrawEdge* e = draw_list; e < out; e++) {
+        if (e->clip)
+            clipline(e->a.x, e->a.y, e->b.x, e->b.y, e->color, 1);
+        else
+            zav_line::step_line(store, pitch, static_cast<uint16_t>(e->a.x),
+                                static_cast<uint16_t>(e->a.y), static_cast<uint16_t>(e->b.x),
+                                static_cast<uint16_t>(e->b.y), e->color);
     }
     refresh();
 }

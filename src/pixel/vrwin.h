@@ -85,6 +85,7 @@ protected:
 
 private:
     void rotate(int degrees, float VR_Vertex::*a, float VR_Vertex::*b);
+    void project_all();
     void link_edges();
     void free_links();
 
@@ -95,8 +96,16 @@ private:
         int32_t twin_poly;   // -1: none
         uint8_t same_dir;    // drawn from the same end, so clipping gives the same line
     };
+    // An edge as the frame draws it, after the drawn-again ones are left out.
+    struct DrawEdge {
+        VR_Point a, b;
+        uint8_t color;
+        uint8_t clip;   // an end outside the store
+    };
     EdgeLink* edge_links;
-    uint32_t* drawn_in_frame;   // per polygon: the frame stamp of its last drawing
-    uint8_t* facing_away;       // per polygon, for the current frame
+    uint32_t* edge_start;       // per polygon: its first edge's place in edge_links
+    uint32_t* drawn_in_frame;   // per polygon, at its number + 1: the frame stamp of its last drawing
+    int32_t* front_polys;       // the polygons drawn in the current frame, in order
+    DrawEdge* draw_list;        // room for every edge of the model
     uint32_t frame_stamp;
 };

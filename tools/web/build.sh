@@ -25,7 +25,7 @@ sources=$(ls src/platform/*.cpp src/display/*.cpp src/manager/*.cpp src/text/*.c
              src/pixel/*.cpp src/demo/*.cpp src/hosts/web/*.cpp 2>/dev/null || true)
 # A wasm machine has no x86 features to probe for; until the probes are fenced off for other
 # targets, they answer "no" here.
-export WEB_CXXFLAGS="-std=c++17 -O2 -Wall -Wextra -Isrc -D__builtin_cpu_supports(feature)=0"
+export WEB_CXXFLAGS="-std=c++17 -O2 -Wall -Wextra -Isrc"
 export EMXX
 
 # Recompile a source when its object is missing or older than it or any header it read.
