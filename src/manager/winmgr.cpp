@@ -12,7 +12,7 @@ Screen* Win_Host = nullptr;
 
 WinManager::WinManager()
     : top(nullptr), bottom(nullptr), owner_map(nullptr), count(0), write_mask(nullptr), cols(0),
-      rows(0) {}
+      rows(0), map_changes(0), mask_key(), mask_valid(false), mask_covered(false) {}
 
 WinManager::~WinManager() {
     flush();
@@ -25,6 +25,7 @@ void WinManager::release() {
     owner_map = nullptr;
     write_mask = nullptr;
     cols = rows = 0;
+    mask_valid = false;
 }
 
 void WinManager::init(Screen* screen) {
@@ -44,6 +45,7 @@ void WinManager::SetOwner(unsigned ax1, unsigned ay1, unsigned ax2, unsigned ay2
     ax2 = std::min(ax2, cols - 1u);
     ay2 = std::min(ay2, rows - 1u);
     if (ax1 > ax2 || ay1 > ay2) return;
+    map_changes++;
     for (unsigned y = ay1; y <= ay2; y++)
         std::fill(owner_map + y * cols + ax1, owner_map + y * cols + ax2 + 1, w);
 }
@@ -137,6 +139,8 @@ void WinManager::put_char(unsigned x, unsigned y, unsigned char ch, unsigned cha
 bool WinManager::build_mask(unsigned X, unsigned Y, unsigned w, unsigned h, const Window* win) {
     // Mask byte i stands for the i-th cell of the block in row-major order; cells off the
     // grid belong to nobody.
+    const MaskKey key{X, Y, w, h, win, map_changes};
+    if (mask_valid && key == mask_key) return mask_covered;
     unsigned covered = 0;
     unsigned char* m = write_mask;
     const unsigned on_w = X < cols ? std::min(w, cols - X) : 0;
@@ -153,7 +157,10 @@ bool WinManager::build_mask(unsigned X, unsigned Y, unsigned w, unsigned h, cons
         for (; i < w; i++) m[i] = 0;
         covered |= i > on_w || Y + j >= rows;
     }
-    return covered != 0;
+    mask_key = key;
+    mask_valid = true;
+    mask_covered = covered != 0;
+    return mask_covered;
 }
 
 void WinManager::put_buffer(unsigned x, unsigned y, Raw_Buffer* buffer, Window* w) {

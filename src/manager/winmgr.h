@@ -65,6 +65,21 @@ private:
     unsigned char* write_mask;
     uint16_t cols;
     uint16_t rows;
+    // The block write_mask was last built for, and the map's change count then: a window
+    // that repaints the same block while nothing changes hands reuses it.
+    struct MaskKey {
+        unsigned X, Y, w, h;
+        const Window* window;
+        uint64_t map_changes;
+        bool operator==(const MaskKey& o) const {
+            return X == o.X && Y == o.Y && w == o.w && h == o.h && window == o.window &&
+                   map_changes == o.map_changes;
+        }
+    };
+    uint64_t map_changes;
+    MaskKey mask_key;
+    bool mask_valid;
+    bool mask_covered;
 };
 
 extern WinManager Master_Of_Winds;

@@ -13,6 +13,7 @@ constexpr unsigned RECIP_LIMIT = 2048;
 struct RecipTable {
     uint64_t r[RECIP_LIMIT];
     constexpr RecipTable() : r() {
+        // r[0] is 0, so a line of one pixel has a slope of 0 without a test.
         for (unsigned d = 1; d < RECIP_LIMIT; d++) r[d] = ((uint64_t{1} << 40) + d - 1) / d;
     }
 };
@@ -31,32 +32,33 @@ inline uint32_t slope_step(unsigned minor, unsigned major) {
 
 // Draws (x1, y1)-(x2, y2), both inside the store, from its upper end: max(dx, dy) + 1 pixels.
 // The horizontal, vertical and diagonal lines are the stepping with a slope of 0 or 1.0,
-// which puts the same pixels as their special cases.
+// which puts the same pixels as their special cases. The choices of end, direction and major
+// axis are made with masks, not branches: in a turning model each goes either way at random,
+// and a mispredicted branch costs more than the rest of a short line.
 inline void step_line(unsigned char* row0, ptrdiff_t pitch, unsigned x1, unsigned y1,
                       unsigned x2, unsigned y2, unsigned char color) {
     x1 &= 0xFFFF, y1 &= 0xFFFF, x2 &= 0xFFFF, y2 &= 0xFFFF;
-    if (y1 > y2) {
-        const unsigned tx = x1, ty = y1;
-        x1 = x2, y1 = y2, x2 = tx, y2 = ty;
-    }
-    int dx = static_cast<int16_t>(x2 - x1);
-    const ptrdiff_t xs = dx < 0 ? -1 : 1;
-    dx = dx < 0 ? -dx : dx;
-    const unsigned adx = static_cast<unsigned>(dx), dy = y2 - y1;
-    const bool ymajor = dy > adx;
-    const unsigned major = ymajor ? dy : adx, minor = ymajor ? adx : dy;
-    const ptrdiff_t along = ymajor ? pitch : xs, across = ymajor ? xs : pitch;
+    const unsigned swap = 0u - (y1 > y2);
+    const unsigned sx = (x1 ^ x2) & swap, sy = (y1 ^ y2) & swap;
+    x1 ^= sx, x2 ^= sx, y1 ^= sy, y2 ^= sy;
+    const int dx = static_cast<int16_t>(x2 - x1);
+    const int neg = dx >> 31;   // 0 or -1
+    const unsigned adx = static_cast<unsigned>((dx ^ neg) - neg), dy = y2 - y1;
+    const ptrdiff_t xs = neg | 1;
+    const unsigned ymajor = 0u - (dy > adx);
+    const unsigned major = adx ^ ((adx ^ dy) & ymajor), minor = adx ^ dy ^ major;
+    const ptrdiff_t ym = -static_cast<ptrdiff_t>(ymajor & 1u);
+    const ptrdiff_t along = xs ^ ((xs ^ pitch) & ym), across = xs ^ pitch ^ along;
     unsigned char* p = row0 + static_cast<ptrdiff_t>(y1) * pitch + x1;
     *p = color;
-    const uint32_t step = major ? slope_step(minor, major) : 0;
+    const uint32_t step = slope_step(minor, major);   // 0 when major is 0
     // The accumulator is never masked: its upper half counts the minor-axis moves so far
     // (at most major, so it stays below 2^32), which keeps the loop to one short chain.
     uint32_t acc = 0x8000;
-    ptrdiff_t u = 0;
-    for (unsigned i = 0; i < major; i++) {
+    for (unsigned char* const end = p + static_cast<ptrdiff_t>(major) * along; p != end;) {
         acc += step;
-        u += along;
-        p[u + static_cast<ptrdiff_t>(acc >> 16) * across] = color;
+        p += along;
+        p[static_cast<ptrdiff_t>(acc >> 16) * across] = color;
     }
 }
 

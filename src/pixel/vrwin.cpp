@@ -10,6 +10,11 @@
 #include <cstring>
 #include <unordered_map>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+
 float SinTab[360];
 float CosTab[360];
 
@@ -35,6 +40,18 @@ inline int16_t pixel_of(double v, int centre) {
     i -= i > v;   // floor, without a call into the maths library
     i += centre;
     return static_cast<int16_t>(i < -32768 ? -32768 : i > 32767 ? 32767 : i);
+}
+
+// The turn of a polygon's first three vertices as seen from the viewer: clockwise (1) is
+// a back face.
+inline int facing_away(const VR_Vertex* verts, const int16_t* idx) {
+    const VR_Vertex& v0 = verts[idx[0]];
+    const VR_Vertex& v1 = verts[idx[1]];
+    const VR_Vertex& v2 = verts[idx[2]];
+    const float ax = v1.x - v0.x, ay = v1.y - v0.y;
+    const float bx = v2.x - v0.x, by = v2.y - v0.y;
+    const float cross = static_cast<float>(FixedMul(ax, by) - FixedMul(ay, bx));
+    return cross < 0 ? 1 : 0;
 }
 
 }  // namespace
@@ -109,7 +126,7 @@ void VR_Window::link_edges() {
     edge_links = new EdgeLink[edges > 0 ? edges : 1];
     drawn_in_frame = new uint32_t[npolys > 0 ? npolys + 1 : 1]();
     front_polys = new int32_t[npolys > 0 ? npolys : 1];
-    edge_start = new uint32_t[npolys > 0 ? npolys : 1];
+    edge_start = new uint32_t[npolys > 0 ? npolys + 1 : 1]();
     draw_list = new DrawEdge[edges > 0 ? edges : 1];
     frame_stamp = 0;
     // Key: the two vertex numbers, smaller first; value: the latest polygon and its
@@ -126,14 +143,15 @@ void VR_Window::link_edges() {
             const uint32_t key = a < b ? (uint32_t{a} << 16 | b) : (uint32_t{b} << 16 | a);
             auto it = last.find(key);
             if (it == last.end()) {
-                edge_links[e] = {-1, 0};
+                edge_links[e] = {a, b, 0, 0};
                 last.emplace(key, std::make_pair(int32_t{p}, a));
             } else {
-                edge_links[e] = {it->second.first, static_cast<uint8_t>(it->second.second == a)};
+                edge_links[e] = {a, b, it->second.first + 1, it->second.second == a ? 1u : 0u};
                 it->second = std::make_pair(int32_t{p}, a);
             }
         }
     }
+    if (npolys > 0) edge_start[npolys] = static_cast<uint32_t>(e);
 }
 
 void VR_Window::rotate(int degrees, float VR_Vertex::*a, float VR_Vertex::*b) {
@@ -174,7 +192,35 @@ void VR_Window::project_all() {
     // The same steps as xform_vert, for every vertex.
     const float dist = distance, xs = xscale, ys = yscale;
     const int cx = xpixels / 2, cy = ypixels / 2;
-    for (int i = 0; i < nverts; i++) {
+    int i = 0;
+#ifdef __SSE2__
+    // Two vertices at a time. Each lane does what the scalar steps do, in the same precision:
+    // the quotients in single, the products and the half in double, then the floor and the
+    // pinning to 16 bits (a NaN or anything at or below -40000 goes to the low end, 40000 and
+    // above to the high end; the pack saturates the rest).
+    const __m128 scale = _mm_setr_ps(xs, ys, xs, ys);
+    const __m128d half = _mm_set1_pd(0.5), lo = _mm_set1_pd(-40000.0), hi = _mm_set1_pd(40000.0);
+    const __m128d one = _mm_set1_pd(1.0);
+    const __m128i centre = _mm_setr_epi32(cx, cy, cx, cy);
+    auto to_pixels = [&](__m128d v) {
+        const __m128d above = _mm_cmpgt_pd(v, lo);
+        v = _mm_min_pd(_mm_or_pd(_mm_and_pd(above, v), _mm_andnot_pd(above, lo)), hi);
+        const __m128d t = _mm_cvtepi32_pd(_mm_cvttpd_epi32(v));
+        return _mm_cvttpd_epi32(_mm_sub_pd(t, _mm_and_pd(_mm_cmplt_pd(v, t), one)));
+    };
+    for (; i + 2 <= nverts; i += 2) {
+        const __m128 v0 = _mm_loadu_ps(&verts[i].x), v1 = _mm_loadu_ps(&verts[i + 1].x);
+        const __m128 zz = _mm_shuffle_ps(v0, v1, _MM_SHUFFLE(2, 2, 2, 2));   // z0 z0 z1 z1
+        const __m128 d = _mm_add_ps(zz, _mm_set1_ps(dist));
+        const __m128 t = _mm_div_ps(scale, d);                               // tx0 ty0 tx1 ty1
+        const __m128d p0 = _mm_add_pd(_mm_mul_pd(_mm_cvtps_pd(v0), _mm_cvtps_pd(t)), half);
+        const __m128d p1 = _mm_add_pd(
+            _mm_mul_pd(_mm_cvtps_pd(v1), _mm_cvtps_pd(_mm_movehl_ps(t, t))), half);
+        const __m128i xy = _mm_add_epi32(_mm_unpacklo_epi64(to_pixels(p0), to_pixels(p1)), centre);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(&projected[i]), _mm_packs_epi32(xy, xy));
+    }
+#endif
+    for (; i < nverts; i++) {
         const VR_Vertex& v = verts[i];
         const float d = v.z + dist;
         const float tx = xs / d;
@@ -189,13 +235,7 @@ int VR_Window::backface(int p) {
     const VR_Polygon& poly = polys[p];
     // Fewer than three vertices have no turning direction: drawn.
     if (poly.count < 3) return 0;
-    const VR_Vertex& v0 = verts[poly.indices[0]];
-    const VR_Vertex& v1 = verts[poly.indices[1]];
-    const VR_Vertex& v2 = verts[poly.indices[2]];
-    const float ax = v1.x - v0.x, ay = v1.y - v0.y;
-    const float bx = v2.x - v0.x, by = v2.y - v0.y;
-    const float cross = static_cast<float>(FixedMul(ax, by) - FixedMul(ay, bx));
-    return cross < 0 ? 1 : 0;
+    return facing_away(verts, poly.indices);
 }
 
 void VR_Window::render() {
@@ -212,55 +252,63 @@ void VR_Window::render() {
     // each is projected at its first use, and a back face's vertex costs a few cycles.
     project_all();
     std::memset(projected_flags, 1, nverts);
-
     // The frame is decided before anything is drawn, in passes whose outcomes are stored
     // rather than branched on: a turning model makes those branches unpredictable.
     // 1. The polygons facing the viewer, in order.
     int nfront = 0;
-    for (int p = 0; p < npolys; p++) {
-        front_polys[nfront] = p;
-        nfront += backface(p) ^ 1;
+    if (!backface_flag) {
+        for (int p = 0; p < npolys; p++) front_polys[p] = p;
+        nfront = npolys;
+    } else {
+        for (int p = 0; p < npolys; p++) {
+            const VR_Polygon& poly = polys[p];
+            front_polys[nfront] = p;
+            nfront += poly.count < 3 || !facing_away(verts, poly.indices);
+        }
     }
     // 2. Their edges, less those whose twin was drawn earlier in the same colour run: it gave
     //    the same pixels in the same colour, either drawn from the same end, or from the other
     //    end without clipping (the line is always stepped from its upper end).
     const unsigned xmax = xpixels - 1u, ymax = ypixels - 1u;
-    auto inside = [xmax, ymax](VR_Point a) {
-        return (static_cast<unsigned>(a.x) <= xmax) & (static_cast<unsigned>(a.y) <= ymax);
-    };
     int run_color = -1, run_start = 0;   // the polygons drawn since the colour last changed
     const uint32_t stamp = frame_stamp;
+    const VR_Point* const pts = projected;
     DrawEdge* out = draw_list;
     for (int f = 0; f < nfront; f++) {
         const int p = front_polys[f];
         const VR_Polygon& poly = polys[p];
         if (poly.color != run_color) run_color = poly.color, run_start = p;
         drawn_in_frame[p + 1] = stamp;
-        const EdgeLink* link = edge_links + edge_start[p];
-        const int16_t* idx = poly.indices;
-        const int n = poly.count;
-        VR_Point a = projected[idx[0]];
-        for (int j = 0; j < n; j++) {
-            const VR_Point b = projected[idx[j + 1 < n ? j + 1 : 0]];
-            const EdgeLink& l = link[j];
-            const bool in = inside(a) & inside(b);
-            const bool again = (l.twin_poly >= run_start) &
-                               (drawn_in_frame[l.twin_poly + 1] == stamp) & (l.same_dir | in);
-            *out = {a, b, poly.color, static_cast<uint8_t>(!in)};
-            out += !again;
-            a = b;
+        const uint32_t color = poly.color;
+        for (const EdgeLink *l = edge_links + edge_start[p], *end = edge_links + edge_start[p + 1];
+             l < end; l++) {
+            // A negative coordinate, as 16 bits, is past any store's last pixel.
+            uint32_t a, b;
+            std::memcpy(&a, &pts[l->a], 4);
+            std::memcpy(&b, &pts[l->b], 4);
+            const uint32_t in = ((a & 0xFFFF) <= xmax) & ((a >> 16) <= ymax) &
+                                ((b & 0xFFFF) <= xmax) & ((b >> 16) <= ymax);
+            const uint32_t again = (l->twin > run_start) &
+                                   (drawn_in_frame[l->twin] == stamp) & (l->same_dir | in);
+            out->a = a;
+            out->b = b;
+            out->color_clip = color | (in ^ 1u) << 8;
+            out += again ^ 1u;
         }
     }
     // 3. The drawing, in polygon order: an edge with both ends in the store needs no clipping.
     unsigned char* const store = pixels;
     const ptrdiff_t pitch = xpixels;
     for (const DrawEdge* e = draw_list; e < out; e++) {
-        if (e->clip)
-            clipline(e->a.x, e->a.y, e->b.x, e->b.y, e->color, 1);
+        const unsigned char color = static_cast<unsigned char>(e->color_clip);
+        VR_Point a, b;
+        std::memcpy(&a, &e->a, 4);
+        std::memcpy(&b, &e->b, 4);
+        if (e->color_clip >> 8)
+            clipline(a.x, a.y, b.x, b.y, color, 1);
         else
-            zav_line::step_line(store, pitch, static_cast<uint16_t>(e->a.x),
-                                static_cast<uint16_t>(e->a.y), static_cast<uint16_t>(e->b.x),
-                                static_cast<uint16_t>(e->b.y), e->color);
+            zav_line::step_line(store, pitch, e->a & 0xFFFF, e->a >> 16, e->b & 0xFFFF,
+                                e->b >> 16, color);
     }
     refresh();
 }

@@ -93,17 +93,18 @@ private:
     // earlier polygon with the same edge: when that one was drawn in this frame in the same
     // colour run, redrawing the edge would put the same pixels in the same colour again.
     struct EdgeLink {
-        int32_t twin_poly;   // -1: none
-        uint8_t same_dir;    // drawn from the same end, so clipping gives the same line
+        uint16_t a, b;       // its vertices, in drawing order
+        int32_t twin;        // the latest earlier polygon with the same edge, plus one; 0: none
+        uint32_t same_dir;   // 1: drawn from the same end, so clipping gives the same line
     };
-    // An edge as the frame draws it, after the drawn-again ones are left out.
+    // An edge as the frame draws it, after the drawn-again ones are left out: its ends as
+    // VR_Points, and the colour with 0x100 set when an end lies outside the store.
     struct DrawEdge {
-        VR_Point a, b;
-        uint8_t color;
-        uint8_t clip;   // an end outside the store
+        uint32_t a, b;
+        uint32_t color_clip;
     };
     EdgeLink* edge_links;
-    uint32_t* edge_start;       // per polygon: its first edge's place in edge_links
+    uint32_t* edge_start;       // per polygon and one more: its first edge's place in edge_links
     uint32_t* drawn_in_frame;   // per polygon, at its number + 1: the frame stamp of its last drawing
     int32_t* front_polys;       // the polygons drawn in the current frame, in order
     DrawEdge* draw_list;        // room for every edge of the model

@@ -375,4 +375,53 @@ TEST_F(Routing, BitBltSourceOffsetAndTopShortcut) {
     EXPECT_TRUE(rec.calls.empty());
 }
 
+// The same block blitted again and again: after every change of hands its mask is the map's,
+// and a put_buffer of another block in between does not leave its mask behind.
+TEST_F(Routing, RepeatedBlitsFollowEveryChangeOfHands) {
+    CellWindow w(10, 5, 20, 12), a(12, 4, 14, 7), b(30, 0, 35, 3);
+    w.open();
+    a.open();
+    b.open();
+    std::vector<unsigned char> image(66 * 64);
+    Raw_Buffer buf(4, 4, 2);
+    auto blit_and_check = [&](const char* step) {
+        for (int twice = 0; twice < 2; twice++) {
+            rec.calls.clear();
+            Master_Of_Winds.BitBlt(0, 0, 0, 0, 11, 8, 66, image.data(), &w);
+            ASSERT_EQ(rec.calls.size(), 1u) << step;
+            std::vector<unsigned char> want;
+            bool covered = false;
+            for (unsigned y = 5; y < 13; y++)
+                for (unsigned x = 10; x < 21; x++) {
+                    want.push_back(Master_Of_Winds.who_owns(x, y) == &w);
+                    covered |= !want.back();
+                }
+            if (Master_Of_Winds.is_top(&w) || !covered)
+                EXPECT_FALSE(rec.calls[0].masked) << step;
+            else
+                EXPECT_EQ(rec.calls[0].mask, want) << step;
+        }
+        Master_Of_Winds.put_buffer(0, 0, &buf, &b);   // another block in between
+    };
+    blit_and_check("start");
+    Master_Of_Winds.SetOwner(11, 6, 12, 6, &b);   // the map alone, with no repaint
+    blit_and_check("handed over");
+    Master_Of_Winds.SetOwner(11, 6, 12, 6, &w);
+    blit_and_check("handed back");
+    b.move(15, 8);
+    blit_and_check("moved over");
+    b.move(16, 8);
+    blit_and_check("moved one cell");
+    a.hide();
+    blit_and_check("hidden");
+    a.unhide();
+    blit_and_check("unhidden");
+    b.close();
+    blit_and_check("closed");
+    Master_Of_Winds.arise(&w);
+    blit_and_check("raised");
+    a.open();
+    blit_and_check("reopened");
+}
+
 }  // namespace

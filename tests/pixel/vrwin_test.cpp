@@ -8,6 +8,7 @@
 #include <cmath>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -115,6 +116,44 @@ TEST_F(ModelWindowTest, ProjectionAtOrBehindTheEyeIsPinnedTo16Bits) {
     EXPECT_EQ(w.projection(2).y, INT16_MAX);
     EXPECT_EQ(w.projection(3).x, 78 - 47);   // mirrored behind the eye
     EXPECT_EQ(w.projection(3).y, 52 + 42);
+}
+
+// All the vertices projected at once (as render does) land where each one's own projection
+// puts it, also at the ends of the 16-bit range, at the eye and behind it, in windows with
+// odd and even centres, and for a count that leaves one vertex over.
+TEST_F(ModelWindowTest, ProjectingAllAtOnceEqualsProjectingEach) {
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> near(-600.0f, 600.0f), wide(-3e5f, 3e5f);
+    const char* fixed[] = {"0 0 -5000",          "1 -1 -5000",   "100 100 -4999.999",
+                           "-100 100 -5000.001", "1e9 -1e9 0",   "-1e30 1e30 1e30",
+                           "0 0 1e38",           "7 -7 -1e38",   "33000 -33000 -4000",
+                           "0.4999 -0.5 0",      "-0.5 0.5001 0"};
+    std::string text;
+    int n = 0;
+    for (const char* v : fixed) text += std::string(v) + "\n", n++;
+    for (int i = 0; i < 200; i++, n++) {
+        const bool far = i % 3 == 0;
+        text += std::to_string(far ? wide(rng) : near(rng)) + " " +
+                std::to_string(far ? wide(rng) : near(rng)) + " " + std::to_string(near(rng) * 9) + "\n";
+    }
+    n += 1;
+    text += "3 -3 -5000\n";   // an odd count
+    text = "pts " + std::to_string(n) + " 0\n" + text;
+    for (auto size : {std::pair<unsigned, unsigned>{25, 12}, {8, 4}, {0, 0}, {52, 24}}) {
+        PLGWindow w(0, 0, size.first, size.second);
+        ASSERT_EQ(load_text(w, text), 1);
+        for (int pass = 0; pass < 2; pass++) {
+            w.xform_verts();
+            std::vector<VR_Point> all(n);
+            for (int i = 0; i < n; i++) all[i] = w.projection(i);
+            for (int i = 0; i < n; i++) {
+                w.xform_vert(i);
+                ASSERT_EQ(w.projection(i).x, all[i].x) << "vertex " << i << " in " << size.first;
+                ASSERT_EQ(w.projection(i).y, all[i].y) << "vertex " << i << " in " << size.first;
+            }
+            w.render();   // now with the window's own factors
+        }
+    }
 }
 
 TEST_F(ModelWindowTest, WithoutAModelNothingTurnsAndRenderShowsNothing) {
