@@ -1,5 +1,6 @@
 // The window host: SDL2 video, audio and keyboard behind the emulated PC.
 #include "hosts/sdl/sdl_host.h"
+#include "hosts/clock_pacer.h"
 
 #include "platform/dos.h"
 
@@ -90,12 +91,6 @@ Rect fit_picture(int w, int h) {
 }
 
 namespace {
-
-uint64_t mono_us() {
-    timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<uint64_t>(ts.tv_sec) * 1000000u + static_cast<uint64_t>(ts.tv_nsec) / 1000u;
-}
 
 std::string sdl_error() {
     const char* e = SDL_GetError();
@@ -341,24 +336,16 @@ class SdlHost final : public Host {
 public:
     bool open(std::string& why) {
         if (!start_display(why)) return false;
-        last_check_us_ = mono_us();
-        cached_ms_ = last_check_us_ / 1000;
+        clock_.saw(mono_us());
         std::atexit(close_at_exit);
         return true;
     }
 
-    uint64_t now_ms() override { return cached_ms_; }
+    uint64_t now_ms() override { return clock_.ms(); }
 
     void service() override {
-        // Called hundreds of thousands of times a second: count down, and look at the clock
-        // only about once every half millisecond.
-        if (--countdown_ != 0) return;
-        const uint64_t now = mono_us();
-        const uint64_t dt = now - last_check_us_;
-        if (dt < 250 && calls_per_check_ < (1u << 16)) calls_per_check_ *= 2;
-        else if (dt > 1000 && calls_per_check_ > 1) calls_per_check_ /= 2;
-        countdown_ = calls_per_check_;
-        update(now, false);
+        uint64_t now;
+        if (clock_.due(now)) update(now, false);
     }
 
     void wait_ms(unsigned ms) override {
@@ -441,8 +428,7 @@ private:
 
     // Hand the picture over when due; collect keys when due or when asked to (force).
     void update(uint64_t now, bool force) {
-        cached_ms_ = now / 1000;
-        last_check_us_ = now;
+        clock_.saw(now);
         const bool due = now >= next_frame_us_;
         if (!due && !force) return;
         if (!thread_.joinable()) return;
@@ -482,11 +468,8 @@ private:
     std::thread thread_;
     std::vector<int> keys_;
     bool graphics_ = false;
-    uint64_t cached_ms_ = 0;
-    uint64_t last_check_us_ = 0;
+    ClockPacer clock_;
     uint64_t next_frame_us_ = 0;
-    unsigned calls_per_check_ = 1;
-    unsigned countdown_ = 1;
 };
 
 SdlHost* the_host = nullptr;

@@ -1,5 +1,6 @@
 // The terminal host: raw keys in, truecolour cells out, the terminal always given back.
 #include "hosts/term/term_host.h"
+#include "hosts/clock_pacer.h"
 
 #include "hosts/term/term_cells.h"
 #include "hosts/term/term_keys.h"
@@ -108,12 +109,6 @@ void install_handlers() {
     install(SIGTSTP, on_suspend, SA_RESTART);
 }
 
-uint64_t mono_us() {
-    timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<uint64_t>(ts.tv_sec) * 1000000u + static_cast<uint64_t>(ts.tv_nsec) / 1000u;
-}
-
 bool terminal_size(unsigned& w, unsigned& h) {
     winsize ws{};
     if (ioctl(out_fd, TIOCGWINSZ, &ws) != 0 || ws.ws_col == 0 || ws.ws_row == 0) return false;
@@ -155,23 +150,15 @@ public:
         install_handlers();
         the_host = this;
         std::atexit(leave_at_exit);
-        last_check_us_ = mono_us();
-        cached_ms_ = last_check_us_ / 1000;
+        clock_.saw(mono_us());
         return true;
     }
 
-    uint64_t now_ms() override { return cached_ms_; }
+    uint64_t now_ms() override { return clock_.ms(); }
 
     void service() override {
-        // The program calls in here hundreds of thousands of times a second: count down,
-        // and look at the clock only about once every half millisecond.
-        if (--countdown_ != 0) return;
-        const uint64_t now = mono_us();
-        const uint64_t dt = now - last_check_us_;
-        if (dt < 250 && calls_per_check_ < (1u << 16)) calls_per_check_ *= 2;
-        else if (dt > 1000 && calls_per_check_ > 1) calls_per_check_ /= 2;
-        countdown_ = calls_per_check_;
-        update(now, false);
+        uint64_t now;
+        if (clock_.due(now)) update(now, false);
     }
 
     void wait_ms(unsigned ms) override {
@@ -259,15 +246,14 @@ private:
 
     // Hand the picture over when due; read the keyboard when due or when asked to (force).
     void update(uint64_t now, bool force) {
-        cached_ms_ = now / 1000;
-        last_check_us_ = now;
+        clock_.saw(now);
         if (g_resumed) {
             g_resumed = 0;
             if (graphics_) take();
         }
         const bool due = now >= next_frame_us_;
         if (!due && !force) return;
-        if (g_taken) read_keys(cached_ms_);
+        if (g_taken) read_keys(clock_.ms());
         if (due) {
             next_frame_us_ += frame_us;
             if (next_frame_us_ < now) next_frame_us_ = now + frame_us;
@@ -360,11 +346,8 @@ private:
     KeyDecoder decoder_;
     std::vector<int> codes_;
     bool graphics_ = false;
-    uint64_t cached_ms_ = 0;
-    uint64_t last_check_us_ = 0;
+    ClockPacer clock_;
     uint64_t next_frame_us_ = 0;
-    unsigned calls_per_check_ = 1;
-    unsigned countdown_ = 1;
 
     // Shared with the painter thread, under m_.
     std::mutex m_;
