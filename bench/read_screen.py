@@ -1,0 +1,53 @@
+#!/usr/bin/env python3
+"""Reads the text of the 53x25 cell screen from an XWD dump of the demo's window.
+
+Usage: read_screen.py DUMP.xwd FONT  -- prints the 25 rows of text; cells whose pixels
+match no glyph of the font print as '?'."""
+import struct
+import sys
+
+
+def main():
+    dump = open(sys.argv[1], "rb").read()
+    font = open(sys.argv[2], "rb").read()
+    header_size, = struct.unpack(">I", dump[0:4])
+    w, h = struct.unpack(">II", dump[16:24])
+    bytes_per_line, = struct.unpack(">I", dump[48:52])
+    ncolors, = struct.unpack(">I", dump[76:80])
+    data = dump[header_size + 12 * ncolors:]
+
+    # The picture's box in the window, as the host fits it.
+    bw, bh = w, w * 3 // 4
+    if bh > h:
+        bh, bw = h, h * 4 // 3
+    k = bw // 320
+    if k >= 1 and 320 * k * 100 >= bw * 85:
+        bw, bh = 320 * k, 240 * k
+    x0, y0 = (w - bw) // 2, (h - bh) // 2
+
+    def pixel(px, py):
+        x = x0 + int((px + 0.5) * bw / 320)
+        y = y0 + int((py + 0.5) * bh / 200)
+        o = y * bytes_per_line + 4 * x
+        return data[o:o + 3]
+
+    glyphs = {}
+    for code in list(range(32, 127)) + list(range(32)) + list(range(127, 256)):   # text first
+        rows = tuple(font[8 * code + r] & 0x3F for r in range(8))
+        glyphs.setdefault(rows, chr(code) if 32 <= code < 127 else "?")
+    for row in range(25):
+        text = []
+        for col in range(53):
+            cells = [[pixel(6 * col + i, 8 * row + j) for i in range(6)] for j in range(8)]
+            # The background is the colour of most pixels; the rest is the glyph.
+            counts = {}
+            for line in cells:
+                for c in line:
+                    counts[c] = counts.get(c, 0) + 1
+            bg = max(counts, key=counts.get)
+            rows = tuple(sum(1 << i for i in range(6) if cells[j][i] != bg) for j in range(8))
+            text.append(glyphs.get(rows, "?"))
+        print("".join(text))
+
+
+main()
