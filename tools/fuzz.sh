@@ -10,18 +10,18 @@ if ! command -v clang++ >/dev/null 2>&1; then
 fi
 cmake --preset fuzz -S "$top" >/dev/null
 cmake --build "$top/build-fuzz" -j "$(nproc)" >/dev/null
-fuzzers=$(find "$top/build-fuzz/fuzz" -type f -name 'fuzz_*' -perm -u+x 2>/dev/null | sort)
-[ -n "$fuzzers" ] || { echo "fuzz: no fuzz targets"; exit 0; }
+fuzzers=$(find "$top/build-fuzz/bin" -type f -name 'fuzz_*' -perm -u+x 2>/dev/null | sort)
+# With clang there, a build that made no fuzzer is a fault, not something to skip.
+[ -n "$fuzzers" ] || { echo "fuzz: FAILED: the build made no fuzz targets"; exit 1; }
 work="$top/build-fuzz/runs"
 mkdir -p "$work"
 pids=""
 for f in $fuzzers; do
   name=$(basename "$f")
-  area=$(basename "$(dirname "$f")")
-  seeds="$top/fuzz/$area/corpus/$name"
+  seeds=$(find "$top/fuzz" -type d -path "*/corpus/$name" | head -n 1)
   corpus="$work/$name"
   mkdir -p "$corpus"
-  [ -d "$seeds" ] && cp -r "$seeds"/. "$corpus"/ 2>/dev/null || true
+  [ -n "$seeds" ] && cp -r "$seeds"/. "$corpus"/ 2>/dev/null || true
   (cd "$work" && "$f" -max_total_time="$secs" -print_final_stats=1 "$corpus" >"$work/$name.log" 2>&1) &
   pids="$pids $!:$name"
 done
