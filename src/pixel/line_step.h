@@ -55,11 +55,17 @@ inline void step_line(unsigned char* row0, ptrdiff_t pitch, unsigned x1, unsigne
     // The accumulator is never masked: its upper half counts the minor-axis moves so far
     // (at most major, so it stays below 2^32), which keeps the loop to one short chain.
     uint32_t acc = 0x8000;
-    for (unsigned char* const end = p + static_cast<ptrdiff_t>(major) * along; p != end;) {
-        acc += step;
-        p += along;
+    // Two pixels a pass: the first one's place is worked out from the pass's start, so the
+    // two stores do not wait on each other.
+    const uint32_t step2 = 2 * step;
+    const ptrdiff_t along2 = 2 * along;
+    for (unsigned n = major / 2; n != 0; n--) {
+        p[along + static_cast<ptrdiff_t>((acc + step) >> 16) * across] = color;
+        acc += step2;
+        p += along2;
         p[static_cast<ptrdiff_t>(acc >> 16) * across] = color;
     }
+    if (major & 1) p[along + static_cast<ptrdiff_t>((acc + step) >> 16) * across] = color;
 }
 
 }  // namespace zav_line
