@@ -66,8 +66,8 @@ void CosSin(int angle, float* cosine, float* sine) {
 
 VR_Window::VR_Window(unsigned ax1, unsigned ay1, unsigned ax2, unsigned ay2)
     : GraphicsWindow(ax1, ay1, ax2, ay2), nverts(0), npolys(-1), verts(nullptr), polys(nullptr),
-      projected_flags(nullptr), projected(nullptr), edge_links(nullptr), edge_start(nullptr), drawn_in_frame(nullptr),
-      front_polys(nullptr), draw_list(nullptr), frame_stamp(0) {
+      projected_flags(nullptr), projected(nullptr), pairs(nullptr), npairs(0), facing(nullptr),
+      draw_list(nullptr) {
     backface_flag = 1;
     fill_tables();
     distance = 5000.0f;
@@ -107,51 +107,45 @@ void VR_Window::prepare_model() {
 }
 
 void VR_Window::free_links() {
-    delete[] edge_links;
-    delete[] drawn_in_frame;
-    delete[] front_polys;
+    delete[] pairs;
+    delete[] facing;
     delete[] draw_list;
-    delete[] edge_start;
-    edge_start = nullptr;
-    edge_links = nullptr;
-    drawn_in_frame = nullptr;
-    front_polys = nullptr;
+    pairs = nullptr;
+    facing = nullptr;
     draw_list = nullptr;
+    npairs = 0;
 }
 
 void VR_Window::link_edges() {
     free_links();
     size_t edges = 0;
     for (int p = 0; p < npolys; p++) edges += static_cast<size_t>(polys[p].count);
-    edge_links = new EdgeLink[edges > 0 ? edges : 1];
-    drawn_in_frame = new uint32_t[npolys > 0 ? npolys + 1 : 1]();
-    front_polys = new int32_t[npolys > 0 ? npolys : 1];
-    edge_start = new uint32_t[npolys > 0 ? npolys + 1 : 1]();
-    draw_list = new DrawEdge[edges > 0 ? edges : 1];
-    frame_stamp = 0;
-    // Key: the two vertex numbers, smaller first; value: the latest polygon and its
-    // direction (first vertex of the pair as drawn).
-    std::unordered_map<uint32_t, std::pair<int32_t, uint16_t>> last;
-    last.reserve(edges);
-    size_t e = 0;
+    pairs = new EdgePair[edges > 0 ? edges : 1];
+    draw_list = new DrawEdge[edges + 1];
+    facing = new uint8_t[npolys > 0 ? npolys + 1 : 1]();
+    // Per run: the edges seen once so far, by their two vertex numbers, smaller first.
+    std::unordered_map<uint32_t, uint32_t> single;
+    single.reserve(edges);
     for (int p = 0; p < npolys; p++) {
         const VR_Polygon& poly = polys[p];
-        edge_start[p] = static_cast<uint32_t>(e);
-        for (int j = 0; j < poly.count; j++, e++) {
+        if (p > 0 && poly.color != polys[p - 1].color) single.clear();
+        for (int j = 0; j < poly.count; j++) {
             const uint16_t a = static_cast<uint16_t>(poly.indices[j]);
             const uint16_t b = static_cast<uint16_t>(poly.indices[(j + 1) % poly.count]);
             const uint32_t key = a < b ? (uint32_t{a} << 16 | b) : (uint32_t{b} << 16 | a);
-            auto it = last.find(key);
-            if (it == last.end()) {
-                edge_links[e] = {a, b, 0, 0};
-                last.emplace(key, std::make_pair(int32_t{p}, a));
+            const uint16_t number = static_cast<uint16_t>(p + 1);
+            auto it = single.find(key);
+            if (it != single.end()) {
+                EdgePair& pair = pairs[it->second];
+                pair.p2 = number;
+                pair.opposite = pair.a != a;
+                single.erase(it);   // a third polygon with this edge starts a record of its own
             } else {
-                edge_links[e] = {a, b, it->second.first + 1, it->second.second == a ? 1u : 0u};
-                it->second = std::make_pair(int32_t{p}, a);
+                single.emplace(key, npairs);
+                pairs[npairs++] = {a, b, number, 0, poly.color, 0};
             }
         }
     }
-    if (npolys > 0) edge_start[npolys] = static_cast<uint32_t>(e);
 }
 
 void VR_Window::rotate(int degrees, float VR_Vertex::*a, float VR_Vertex::*b) {
@@ -243,10 +237,6 @@ void VR_Window::render() {
     if (npolys == -1) return;
     xscale = xpixels * 3.0f;
     yscale = ypixels * -4.0f;
-    if (++frame_stamp == 0) {
-        std::fill(drawn_in_frame, drawn_in_frame + npolys + 1, 0u);
-        frame_stamp = 1;
-    }
     // Every vertex is projected up front, in one loop without waiting on flags: a projection
     // depends on nothing but its vertex, so the points the polygons use are the same as when
     // each is projected at its first use, and a back face's vertex costs a few cycles.
@@ -254,49 +244,37 @@ void VR_Window::render() {
     std::memset(projected_flags, 1, nverts);
     // The frame is decided before anything is drawn, in passes whose outcomes are stored
     // rather than branched on: a turning model makes those branches unpredictable.
-    // 1. The polygons facing the viewer, in order.
-    int nfront = 0;
+    // 1. Which polygons face the viewer.
     if (!backface_flag) {
-        for (int p = 0; p < npolys; p++) front_polys[p] = p;
-        nfront = npolys;
+        std::memset(facing + 1, 1, static_cast<size_t>(npolys));
     } else {
         for (int p = 0; p < npolys; p++) {
             const VR_Polygon& poly = polys[p];
-            front_polys[nfront] = p;
-            nfront += poly.count < 3 || !facing_away(verts, poly.indices);
+            facing[p + 1] = poly.count < 3 || !facing_away(verts, poly.indices);
         }
     }
-    // 2. Their edges, less those whose twin was drawn earlier in the same colour run: it gave
-    //    the same pixels in the same colour, either drawn from the same end, or from the other
-    //    end without clipping (the line is always stepped from its upper end).
+    // 2. The lines, run after run. A shared edge is drawn once when both its ends are in the
+    //    store: the line is stepped from its upper end, so either way gives the same pixels.
+    //    With an end outside, clipping may differ with the direction, so an edge the two
+    //    polygons draw in opposite directions is then drawn in each direction that is seen.
     const unsigned xmax = xpixels - 1u, ymax = ypixels - 1u;
-    int run_color = -1, run_start = 0;   // the polygons drawn since the colour last changed
-    const uint32_t stamp = frame_stamp;
     const VR_Point* const pts = projected;
     DrawEdge* out = draw_list;
-    for (int f = 0; f < nfront; f++) {
-        const int p = front_polys[f];
-        const VR_Polygon& poly = polys[p];
-        if (poly.color != run_color) run_color = poly.color, run_start = p;
-        drawn_in_frame[p + 1] = stamp;
-        const uint32_t color = poly.color;
-        for (const EdgeLink *l = edge_links + edge_start[p], *end = edge_links + edge_start[p + 1];
-             l < end; l++) {
-            // A negative coordinate, as 16 bits, is past any store's last pixel.
-            uint32_t a, b;
-            std::memcpy(&a, &pts[l->a], 4);
-            std::memcpy(&b, &pts[l->b], 4);
-            const uint32_t in = ((a & 0xFFFF) <= xmax) & ((a >> 16) <= ymax) &
-                                ((b & 0xFFFF) <= xmax) & ((b >> 16) <= ymax);
-            const uint32_t again = (l->twin > run_start) &
-                                   (drawn_in_frame[l->twin] == stamp) & (l->same_dir | in);
-            out->a = a;
-            out->b = b;
-            out->color_clip = color | (in ^ 1u) << 8;
-            out += again ^ 1u;
-        }
+    for (const EdgePair *e = pairs, *end = pairs + npairs; e < end; e++) {
+        // A negative coordinate, as 16 bits, is past any store's last pixel.
+        uint32_t a, b;
+        std::memcpy(&a, &pts[e->a], 4);
+        std::memcpy(&b, &pts[e->b], 4);
+        const uint32_t in = ((a & 0xFFFF) <= xmax) & ((a >> 16) <= ymax) &
+                            ((b & 0xFFFF) <= xmax) & ((b >> 16) <= ymax);
+        const uint32_t first = facing[e->p1], second = facing[e->p2], opposite = e->opposite;
+        const uint32_t color_clip = e->color | (in ^ 1u) << 8;
+        *out = {a, b, color_clip};
+        out += first | (second & (in | (opposite ^ 1u)));
+        *out = {b, a, color_clip};
+        out += second & (in ^ 1u) & opposite;
     }
-    // 3. The drawing, in polygon order: an edge with both ends in the store needs no clipping.
+    // 3. The drawing: a line with both ends in the store needs no clipping.
     unsigned char* const store = pixels;
     const ptrdiff_t pitch = xpixels;
     for (const DrawEdge* e = draw_list; e < out; e++) {

@@ -89,24 +89,24 @@ private:
     void link_edges();
     void free_links();
 
-    // For each edge of each polygon (in drawing order, polygon after polygon), the latest
-    // earlier polygon with the same edge: when that one was drawn in this frame in the same
-    // colour run, redrawing the edge would put the same pixels in the same colour again.
-    struct EdgeLink {
-        uint16_t a, b;       // its vertices, in drawing order
-        int32_t twin;        // the latest earlier polygon with the same edge, plus one; 0: none
-        uint32_t same_dir;   // 1: drawn from the same end, so clipping gives the same line
+    // The model's lines, gathered once a load. Polygons of one colour that follow each other
+    // form a run, and every line of a run is drawn in its colour: within a run the lines may
+    // be drawn in any order, and a line drawn twice may be drawn once. So an edge that two
+    // polygons of a run share is one record, drawn when either of them faces the viewer.
+    struct EdgePair {
+        uint16_t a, b;      // its ends, as the first polygon draws it
+        uint16_t p1, p2;    // the two polygons' numbers plus one; p2 0: no second one
+        uint8_t color;
+        uint8_t opposite;   // 1: the second polygon draws it from b to a
     };
-    // An edge as the frame draws it, after the drawn-again ones are left out: its ends as
-    // VR_Points, and the colour with 0x100 set when an end lies outside the store.
+    // A line as the frame draws it: its ends as VR_Points, and the colour with 0x100 set
+    // when an end lies outside the store.
     struct DrawEdge {
         uint32_t a, b;
         uint32_t color_clip;
     };
-    EdgeLink* edge_links;
-    uint32_t* edge_start;       // per polygon and one more: its first edge's place in edge_links
-    uint32_t* drawn_in_frame;   // per polygon, at its number + 1: the frame stamp of its last drawing
-    int32_t* front_polys;       // the polygons drawn in the current frame, in order
-    DrawEdge* draw_list;        // room for every edge of the model
-    uint32_t frame_stamp;
+    EdgePair* pairs;
+    uint32_t npairs;
+    uint8_t* facing;        // per polygon, at its number + 1: it faces the viewer; [0] stays 0
+    DrawEdge* draw_list;    // room for every line of a frame, and one more
 };

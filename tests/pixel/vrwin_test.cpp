@@ -253,13 +253,35 @@ std::string grid_model(int n, bool one_color, std::mt19937& rng) {
     return s;
 }
 
+// Polygons of 1 to 5 vertices over a few vertices: edges shared by three or more polygons,
+// in both directions, a vertex repeated within a polygon, colours in runs of any length.
+std::string soup_model(std::mt19937& rng) {
+    const int nv = 7, np = 40;
+    std::string s = "soup " + std::to_string(nv) + " " + std::to_string(np) + "\n";
+    for (int i = 0; i < nv; i++)
+        s += std::to_string(static_cast<int>(rng() % 1600) - 800) + " " +
+             std::to_string(static_cast<int>(rng() % 1200) - 600) + " " +
+             std::to_string(static_cast<int>(rng() % 800) - 400) + "\n";
+    const char* color = "0x100";
+    for (int p = 0; p < np; p++) {
+        if (rng() % 4 == 0) color = rng() % 2 ? "0x100" : "0x300";
+        const int n = 1 + static_cast<int>(rng() % 5);
+        s += std::string(color) + " " + std::to_string(n);
+        for (int j = 0; j < n; j++) s += " " + std::to_string(rng() % nv);
+        s += "\n";
+    }
+    return s;
+}
+
 TEST_F(ModelWindowTest, RenderEqualsDrawingEveryEdgeOfEveryFrontFace) {
     std::mt19937 rng(9);
-    for (int model = 0; model < 6; model++) {
+    for (int model = 0; model < 12; model++) {
         PLGWindow w(0, 0, 25, 12);
         GraphicsWindow ref(0, 0, 25, 12);
-        ASSERT_EQ(load_text(w, grid_model(4 + model, model % 2 == 0, rng)), 1);
-        if (model >= 3) w.delta_distance(-3800);   // close up: most edges are clipped
+        const std::string text = model < 6 ? grid_model(4 + model, model % 2 == 0, rng) : soup_model(rng);
+        ASSERT_EQ(load_text(w, text), 1);
+        if (model % 6 >= 3) w.delta_distance(-3800);   // close up: most edges are clipped
+        if (model >= 9) w.set_backface_flag(0);
         for (int frame = 0; frame < 120; frame++) {
             w.rotate_Y(-15);
             if (frame % 7 == 0) w.rotate_X(static_cast<int>(rng() % 90));
