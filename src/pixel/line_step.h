@@ -1,9 +1,14 @@
 // The line stepper shared by run_line and the model window's edge loop: one loop for every
-// direction, with no branch inside it and no division for the slope in windows of usual size.
+// direction, with no branch inside it and no division for the slope in windows of usual size;
+// and the model window's planner of four lines at a time.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace zav_line {
 
@@ -30,13 +35,18 @@ inline uint32_t slope_step(unsigned minor, unsigned major) {
     return (q + 1) / 2;
 }
 
-// Draws (x1, y1)-(x2, y2), both inside the store, from its upper end: max(dx, dy) + 1 pixels.
-// The horizontal, vertical and diagonal lines are the stepping with a slope of 0 or 1.0,
-// which puts the same pixels as their special cases. The choices of end, direction and major
-// axis are made with masks, not branches: in a turning model each goes either way at random,
-// and a mispredicted branch costs more than the rest of a short line.
-inline void step_line(unsigned char* row0, ptrdiff_t pitch, unsigned x1, unsigned y1,
-                      unsigned x2, unsigned y2, unsigned char color) {
+// A line worked out for the stepping loop: its first pixel, the move along the major axis
+// and across it, the 16.16 slope and the number of steps after the first pixel.
+struct LinePlan {
+    ptrdiff_t start, along, across;
+    uint32_t step, count;
+};
+
+// The plan of (x1, y1)-(x2, y2), both inside the store, drawn from its upper end. The
+// choices of end, direction and major axis are made with masks, not branches: in a turning
+// model each goes either way at random, and a mispredicted branch costs more than the rest
+// of a short line.
+inline LinePlan plan_line(ptrdiff_t pitch, unsigned x1, unsigned y1, unsigned x2, unsigned y2) {
     x1 &= 0xFFFF, y1 &= 0xFFFF, x2 &= 0xFFFF, y2 &= 0xFFFF;
     const unsigned swap = 0u - (y1 > y2);
     const unsigned sx = (x1 ^ x2) & swap, sy = (y1 ^ y2) & swap;
@@ -49,23 +59,93 @@ inline void step_line(unsigned char* row0, ptrdiff_t pitch, unsigned x1, unsigne
     const unsigned major = adx ^ ((adx ^ dy) & ymajor), minor = adx ^ dy ^ major;
     const ptrdiff_t ym = -static_cast<ptrdiff_t>(ymajor & 1u);
     const ptrdiff_t along = xs ^ ((xs ^ pitch) & ym), across = xs ^ pitch ^ along;
-    unsigned char* p = row0 + static_cast<ptrdiff_t>(y1) * pitch + x1;
+    return {static_cast<ptrdiff_t>(y1) * pitch + x1, along, across,
+            slope_step(minor, major),   // 0 when major is 0
+            major};
+}
+
+// Draws a planned line: count + 1 pixels.
+inline void run_plan(unsigned char* row0, const LinePlan& l, unsigned char color) {
+    unsigned char* p = row0 + l.start;
     *p = color;
-    const uint32_t step = slope_step(minor, major);   // 0 when major is 0
     // The accumulator is never masked: its upper half counts the minor-axis moves so far
-    // (at most major, so it stays below 2^32), which keeps the loop to one short chain.
-    uint32_t acc = 0x8000;
+    // (at most count, so it stays below 2^32), which keeps the loop to one short chain.
     // Two pixels a pass: the first one's place is worked out from the pass's start, so the
     // two stores do not wait on each other.
-    const uint32_t step2 = 2 * step;
-    const ptrdiff_t along2 = 2 * along;
-    for (unsigned n = major / 2; n != 0; n--) {
+    uint32_t acc = 0x8000;
+    const uint32_t step = l.step, step2 = 2 * step;
+    const ptrdiff_t along = l.along, across = l.across, along2 = 2 * along;
+    for (unsigned n = l.count / 2; n != 0; n--) {
         p[along + static_cast<ptrdiff_t>((acc + step) >> 16) * across] = color;
         acc += step2;
         p += along2;
         p[static_cast<ptrdiff_t>(acc >> 16) * across] = color;
     }
-    if (major & 1) p[along + static_cast<ptrdiff_t>((acc + step) >> 16) * across] = color;
+    if (l.count & 1) p[along + static_cast<ptrdiff_t>((acc + step) >> 16) * across] = color;
 }
+
+// Draws (x1, y1)-(x2, y2), both inside the store, from its upper end: max(dx, dy) + 1 pixels.
+// The horizontal, vertical and diagonal lines are the stepping with a slope of 0 or 1.0,
+// which puts the same pixels as their special cases.
+inline void step_line(unsigned char* row0, ptrdiff_t pitch, unsigned x1, unsigned y1,
+                      unsigned x2, unsigned y2, unsigned char color) {
+    run_plan(row0, plan_line(pitch, x1, y1, x2, y2), color);
+}
+
+// Four plans side by side, as the four-at-a-time planner writes them.
+struct LinePlans4 {
+    int32_t start[4], along[4], across[4];
+    uint32_t step[4], count[4];
+    LinePlan operator[](int k) const { return {start[k], along[k], across[k], step[k], count[k]}; }
+    void set(int k, const LinePlan& l) {
+        start[k] = static_cast<int32_t>(l.start), along[k] = static_cast<int32_t>(l.along);
+        across[k] = static_cast<int32_t>(l.across), step[k] = l.step, count[k] = l.count;
+    }
+};
+
+#ifdef __SSE2__
+// plan_line for four lines at once, their ends given as x | y << 16; for stores less than
+// 32,768 pixels wide and high (the start is formed with 16-bit products). The slope's
+// quotient is taken in double: the numerator (below 2^32) is exact and the quotient close
+// enough that truncating it gives the integer quotient (an error under 2^-35, against a
+// distance of at least 1 / major from the next integer). A major of 0 gives a slope of 0.
+inline void plan_lines4(int pitch, const uint32_t* ends_a, const uint32_t* ends_b, LinePlans4& out) {
+    const __m128i lo16 = _mm_set1_epi32(0xFFFF), one = _mm_set1_epi32(1);
+    const __m128i pitch4 = _mm_set1_epi32(pitch);
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ends_a));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ends_b));
+    __m128i x1 = _mm_and_si128(a, lo16), y1 = _mm_srli_epi32(a, 16);
+    __m128i x2 = _mm_and_si128(b, lo16), y2 = _mm_srli_epi32(b, 16);
+    const __m128i swap = _mm_cmpgt_epi32(y1, y2);
+    const __m128i sx = _mm_and_si128(_mm_xor_si128(x1, x2), swap);
+    const __m128i sy = _mm_and_si128(_mm_xor_si128(y1, y2), swap);
+    x1 = _mm_xor_si128(x1, sx), x2 = _mm_xor_si128(x2, sx);
+    y1 = _mm_xor_si128(y1, sy), y2 = _mm_xor_si128(y2, sy);
+    const __m128i dx = _mm_srai_epi32(_mm_slli_epi32(_mm_sub_epi32(x2, x1), 16), 16);
+    const __m128i neg = _mm_srai_epi32(dx, 31);
+    const __m128i adx = _mm_sub_epi32(_mm_xor_si128(dx, neg), neg), dy = _mm_sub_epi32(y2, y1);
+    const __m128i xs = _mm_or_si128(neg, one);
+    const __m128i ymajor = _mm_cmpgt_epi32(dy, adx);
+    const __m128i major = _mm_xor_si128(adx, _mm_and_si128(_mm_xor_si128(adx, dy), ymajor));
+    const __m128i minor = _mm_xor_si128(_mm_xor_si128(adx, dy), major);
+    const __m128i along = _mm_xor_si128(xs, _mm_and_si128(_mm_xor_si128(xs, pitch4), ymajor));
+    const __m128i across = _mm_xor_si128(_mm_xor_si128(xs, pitch4), along);
+    // y1 * pitch + x1 * 1 in one step, from the 16-bit halves (x1 << 16 | y1).
+    const __m128i start = _mm_madd_epi16(_mm_or_si128(y1, _mm_slli_epi32(x1, 16)),
+                                         _mm_set1_epi32(pitch | 1 << 16));
+    const __m128d scale = _mm_set1_pd(131072.0);   // minor << 17, formed exactly in double
+    const __m128d q_lo = _mm_div_pd(_mm_mul_pd(_mm_cvtepi32_pd(minor), scale), _mm_cvtepi32_pd(major));
+    const __m128d q_hi = _mm_div_pd(_mm_mul_pd(_mm_cvtepi32_pd(_mm_srli_si128(minor, 8)), scale),
+                                    _mm_cvtepi32_pd(_mm_srli_si128(major, 8)));
+    __m128i q = _mm_unpacklo_epi64(_mm_cvttpd_epi32(q_lo), _mm_cvttpd_epi32(q_hi));
+    q = _mm_andnot_si128(_mm_cmpeq_epi32(major, _mm_setzero_si128()), q);
+    const __m128i step = _mm_srli_epi32(_mm_add_epi32(q, one), 1);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out.start), start);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out.along), along);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out.across), across);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out.step), step);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out.count), major);
+}
+#endif
 
 }  // namespace zav_line

@@ -67,7 +67,7 @@ void CosSin(int angle, float* cosine, float* sine) {
 VR_Window::VR_Window(unsigned ax1, unsigned ay1, unsigned ax2, unsigned ay2)
     : GraphicsWindow(ax1, ay1, ax2, ay2), nverts(0), npolys(-1), verts(nullptr), polys(nullptr),
       projected_flags(nullptr), projected(nullptr), pairs(nullptr), npairs(0), facing(nullptr),
-      draw_list(nullptr) {
+      line_a(nullptr), line_b(nullptr), line_color(nullptr), line_plan(nullptr) {
     backface_flag = 1;
     fill_tables();
     distance = 5000.0f;
@@ -109,10 +109,14 @@ void VR_Window::prepare_model() {
 void VR_Window::free_links() {
     delete[] pairs;
     delete[] facing;
-    delete[] draw_list;
+    delete[] line_a;
+    delete[] line_b;
+    delete[] line_color;
+    delete[] line_plan;
     pairs = nullptr;
     facing = nullptr;
-    draw_list = nullptr;
+    line_a = line_b = line_color = nullptr;
+    line_plan = nullptr;
     npairs = 0;
 }
 
@@ -121,7 +125,11 @@ void VR_Window::link_edges() {
     size_t edges = 0;
     for (int p = 0; p < npolys; p++) edges += static_cast<size_t>(polys[p].count);
     pairs = new EdgePair[edges > 0 ? edges : 1];
-    draw_list = new DrawEdge[edges + 1];
+    // Zeroed: the planner reads whole groups of four, past the frame's last line.
+    line_a = new uint32_t[edges + 4]();
+    line_b = new uint32_t[edges + 4]();
+    line_color = new uint32_t[edges + 4]();
+    line_plan = new zav_line::LinePlans4[edges / 4 + 2]();
     facing = new uint8_t[npolys > 0 ? npolys + 1 : 1]();
     // Per run: the edges seen once so far, by their two vertex numbers, smaller first.
     std::unordered_map<uint32_t, uint32_t> single;
@@ -259,7 +267,7 @@ void VR_Window::render() {
     //    polygons draw in opposite directions is then drawn in each direction that is seen.
     const unsigned xmax = xpixels - 1u, ymax = ypixels - 1u;
     const VR_Point* const pts = projected;
-    DrawEdge* out = draw_list;
+    size_t n = 0;
     for (const EdgePair *e = pairs, *end = pairs + npairs; e < end; e++) {
         // A negative coordinate, as 16 bits, is past any store's last pixel.
         uint32_t a, b;
@@ -269,24 +277,33 @@ void VR_Window::render() {
                             ((b & 0xFFFF) <= xmax) & ((b >> 16) <= ymax);
         const uint32_t first = facing[e->p1], second = facing[e->p2], opposite = e->opposite;
         const uint32_t color_clip = e->color | (in ^ 1u) << 8;
-        *out = {a, b, color_clip};
-        out += first | (second & (in | (opposite ^ 1u)));
-        *out = {b, a, color_clip};
-        out += second & (in ^ 1u) & opposite;
+        line_a[n] = a, line_b[n] = b, line_color[n] = color_clip;
+        n += first | (second & (in | (opposite ^ 1u)));
+        line_a[n] = b, line_b[n] = a, line_color[n] = color_clip;
+        n += second & (in ^ 1u) & opposite;
     }
-    // 3. The drawing: a line with both ends in the store needs no clipping.
-    unsigned char* const store = pixels;
+    // 3. The plans of the lines, then the drawing: a line with both ends in the store needs
+    //    no clipping (the plans of the others are not used).
     const ptrdiff_t pitch = xpixels;
-    for (const DrawEdge* e = draw_list; e < out; e++) {
-        const unsigned char color = static_cast<unsigned char>(e->color_clip);
-        VR_Point a, b;
-        std::memcpy(&a, &e->a, 4);
-        std::memcpy(&b, &e->b, 4);
-        if (e->color_clip >> 8)
+    size_t i = 0;
+#ifdef __SSE2__
+    if (xpixels < 32768 && ypixels < 32768)
+        for (; i < n; i += 4) zav_line::plan_lines4(xpixels, line_a + i, line_b + i, line_plan[i / 4]);
+#endif
+    for (; i < n; i++)
+        line_plan[i / 4].set(i % 4, zav_line::plan_line(pitch, line_a[i] & 0xFFFF, line_a[i] >> 16,
+                                                        line_b[i] & 0xFFFF, line_b[i] >> 16));
+    unsigned char* const store = pixels;
+    for (i = 0; i < n; i++) {
+        const unsigned char color = static_cast<unsigned char>(line_color[i]);
+        if (line_color[i] >> 8) {
+            VR_Point a, b;
+            std::memcpy(&a, &line_a[i], 4);
+            std::memcpy(&b, &line_b[i], 4);
             clipline(a.x, a.y, b.x, b.y, color, 1);
-        else
-            zav_line::step_line(store, pitch, e->a & 0xFFFF, e->a >> 16, e->b & 0xFFFF,
-                                e->b >> 16, color);
+        } else {
+            zav_line::run_plan(store, line_plan[i / 4][static_cast<int>(i % 4)], color);
+        }
     }
     refresh();
 }

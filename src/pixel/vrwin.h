@@ -3,6 +3,7 @@
 #pragma once
 
 #include "pixel/grafwin.h"
+#include "pixel/line_step.h"
 
 #include <cstdint>
 
@@ -99,14 +100,13 @@ private:
         uint8_t color;
         uint8_t opposite;   // 1: the second polygon draws it from b to a
     };
-    // A line as the frame draws it: its ends as VR_Points, and the colour with 0x100 set
-    // when an end lies outside the store.
-    struct DrawEdge {
-        uint32_t a, b;
-        uint32_t color_clip;
-    };
     EdgePair* pairs;
     uint32_t npairs;
     uint8_t* facing;        // per polygon, at its number + 1: it faces the viewer; [0] stays 0
-    DrawEdge* draw_list;    // room for every line of a frame, and one more
+    // The lines of a frame, with room for every line and four more: their ends as VR_Points,
+    // their colours with 0x100 set when an end lies outside the store, and their plans.
+    uint32_t* line_a;
+    uint32_t* line_b;
+    uint32_t* line_color;
+    zav_line::LinePlans4* line_plan;   // a block a group of four lines
 };

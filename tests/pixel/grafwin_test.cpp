@@ -1,6 +1,7 @@
 // Pixel windows: the store, repaints through the manager, line pixels, cell updates,
 // clipping and the frame.
 #include "pixel/grafwin.h"
+#include "pixel/line_step.h"
 
 #include "pixel_support.h"
 
@@ -157,6 +158,42 @@ TEST_F(GraphicsWindowTest, LinePixelsFollowTheRoundedSlope) {
                 << c.y2;
         }
 }
+
+#ifdef __SSE2__
+// The four-at-a-time planner gives the plans of the one-at-a-time one: every direction,
+// lines of one pixel, the ends in either order, majors past the reciprocal table, and
+// stores up to the largest it takes.
+TEST(LinePlanner, FourAtATimeEqualsOneAtATime) {
+    std::mt19937 rng(11);
+    const int pitches[] = {1, 6, 156, 318, 4000, 32767};
+    for (int pitch : pitches) {
+        for (int round = 0; round < 4000; round++) {
+            const unsigned w = static_cast<unsigned>(pitch), h = round % 2 ? 200u : 32767u;
+            const unsigned spread = round % 3 == 0 ? 3u : round % 3 == 1 ? 40u : 32767u;
+            uint32_t a[4], b[4];
+            for (int k = 0; k < 4; k++) {
+                const unsigned x1 = rng() % w, y1 = rng() % h;
+                const unsigned x2 = (x1 + rng() % (2 * spread + 1) + w * 4 - spread) % w;
+                const unsigned y2 = k == 3 ? y1 : (y1 + rng() % (2 * spread + 1) + h * 4 - spread) % h;
+                a[k] = x1 | y1 << 16;
+                b[k] = (round % 5 == 0 ? x1 : x2) | y2 << 16;
+            }
+            zav_line::LinePlans4 four;
+            zav_line::plan_lines4(pitch, a, b, four);
+            for (int k = 0; k < 4; k++) {
+                const zav_line::LinePlan one =
+                    zav_line::plan_line(pitch, a[k] & 0xFFFF, a[k] >> 16, b[k] & 0xFFFF, b[k] >> 16);
+                const zav_line::LinePlan got = four[k];
+                ASSERT_EQ(got.start, one.start) << pitch << " " << a[k] << " " << b[k];
+                ASSERT_EQ(got.along, one.along) << pitch << " " << a[k] << " " << b[k];
+                ASSERT_EQ(got.across, one.across) << pitch << " " << a[k] << " " << b[k];
+                ASSERT_EQ(got.step, one.step) << pitch << " " << a[k] << " " << b[k];
+                ASSERT_EQ(got.count, one.count) << pitch << " " << a[k] << " " << b[k];
+            }
+        }
+    }
+}
+#endif
 
 TEST_F(GraphicsWindowTest, AllLinePathsAgreeOnRandomLines) {
     std::mt19937 rng(7);
