@@ -7,6 +7,8 @@
 // millisecond apart. Between looks, the time in milliseconds is the one seen last.
 #pragma once
 
+#include "platform/host.h"
+
 #include <cstdint>
 #include <ctime>
 
@@ -42,6 +44,35 @@ private:
     uint64_t ms_ = 0;
     unsigned calls_per_look_ = 1;
     unsigned countdown_ = 1;
+};
+
+// A host that runs in real time: the clock as the pacer sees it, and a wait that keeps the
+// host's work going. The host does its work (presenting, input) in update(), called when
+// the clock is looked at, with force set while the program waits, and sleeps in pause_us().
+class PacedHost : public Host {
+public:
+    uint64_t now_ms() override { return clock_.ms(); }
+
+    void service() override {
+        uint64_t now;
+        if (clock_.due(now)) update(now, false);
+    }
+
+    void wait_ms(unsigned ms) override {
+        const uint64_t end = mono_us() + uint64_t{ms} * 1000u;
+        for (;;) {
+            const uint64_t now = mono_us();
+            update(now, true);
+            if (now >= end) return;
+            pause_us(end - now);
+        }
+    }
+
+protected:
+    virtual void update(uint64_t now, bool force) = 0;
+    virtual void pause_us(uint64_t us) = 0;   // at most us; may wake early
+
+    ClockPacer clock_;
 };
 
 }  // namespace dos

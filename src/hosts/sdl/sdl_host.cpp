@@ -332,7 +332,7 @@ private:
 };
 
 // The program's side: pacing, the hand-over of pictures and keys, waits.
-class SdlHost final : public Host {
+class SdlHost final : public PacedHost {
 public:
     bool open(std::string& why) {
         if (!start_display(why)) return false;
@@ -341,26 +341,6 @@ public:
         return true;
     }
 
-    uint64_t now_ms() override { return clock_.ms(); }
-
-    void service() override {
-        uint64_t now;
-        if (clock_.due(now)) update(now, false);
-    }
-
-    void wait_ms(unsigned ms) override {
-        const uint64_t end = mono_us() + uint64_t{ms} * 1000u;
-        for (;;) {
-            const uint64_t now = mono_us();
-            update(now, true);
-            if (now >= end) return;
-            const uint64_t left = end - now;
-            std::unique_lock<std::mutex> lock(shared_.m);
-            // Wakes early only when the window is closed, so that ends the program at once.
-            shared_.cv.wait_for(lock, std::chrono::microseconds(left < 10000 ? left : 10000),
-                                [&] { return shared_.closed; });
-        }
-    }
 
     void wait_key() override {
         if (!thread_.joinable()) std::exit(0);   // text mode: nobody can type into a window
@@ -426,8 +406,15 @@ private:
         return false;
     }
 
+    void pause_us(uint64_t us) override {
+        std::unique_lock<std::mutex> lock(shared_.m);
+        // Wakes early only when the window is closed, so that ends the program at once.
+        shared_.cv.wait_for(lock, std::chrono::microseconds(us < 10000 ? us : 10000),
+                            [&] { return shared_.closed; });
+    }
+
     // Hand the picture over when due; collect keys when due or when asked to (force).
-    void update(uint64_t now, bool force) {
+    void update(uint64_t now, bool force) override {
         clock_.saw(now);
         const bool due = now >= next_frame_us_;
         if (!due && !force) return;
@@ -468,7 +455,6 @@ private:
     std::thread thread_;
     std::vector<int> keys_;
     bool graphics_ = false;
-    ClockPacer clock_;
     uint64_t next_frame_us_ = 0;
 };
 

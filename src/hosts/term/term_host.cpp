@@ -120,7 +120,7 @@ bool terminal_size(unsigned& w, unsigned& h) {
 // The program's thread polls the keyboard and, every 20 ms, hands a copy of the frame buffer
 // to a painter thread, which works out the changed cells and writes them: a slow terminal
 // (over a network, say) then never slows the program's loop.
-class TermHost final : public Host {
+class TermHost final : public PacedHost {
 public:
     TermHost() : painter_(glyphs_) {}
 
@@ -152,23 +152,6 @@ public:
         std::atexit(leave_at_exit);
         clock_.saw(mono_us());
         return true;
-    }
-
-    uint64_t now_ms() override { return clock_.ms(); }
-
-    void service() override {
-        uint64_t now;
-        if (clock_.due(now)) update(now, false);
-    }
-
-    void wait_ms(unsigned ms) override {
-        const uint64_t end = mono_us() + uint64_t{ms} * 1000u;
-        for (;;) {
-            const uint64_t now = mono_us();
-            update(now, true);
-            if (now >= end) return;
-            sleep_on_input(end - now < slice_us ? end - now : slice_us);
-        }
     }
 
     void wait_key() override {
@@ -244,8 +227,10 @@ private:
         ppoll(&pf, 1, &ts, nullptr);
     }
 
+    void pause_us(uint64_t us) override { sleep_on_input(us < slice_us ? us : slice_us); }
+
     // Hand the picture over when due; read the keyboard when due or when asked to (force).
-    void update(uint64_t now, bool force) {
+    void update(uint64_t now, bool force) override {
         clock_.saw(now);
         if (g_resumed) {
             g_resumed = 0;
@@ -346,7 +331,6 @@ private:
     KeyDecoder decoder_;
     std::vector<int> codes_;
     bool graphics_ = false;
-    ClockPacer clock_;
     uint64_t next_frame_us_ = 0;
 
     // Shared with the painter thread, under m_.
