@@ -59,7 +59,7 @@ inline LinePlan plan_line(ptrdiff_t pitch, unsigned x1, unsigned y1, unsigned x2
     const unsigned major = adx ^ ((adx ^ dy) & ymajor), minor = adx ^ dy ^ major;
     const ptrdiff_t ym = -static_cast<ptrdiff_t>(ymajor & 1u);
     const ptrdiff_t along = xs ^ ((xs ^ pitch) & ym), across = xs ^ pitch ^ along;
-    return {static_cast<ptrdiff_t>(y1) * pitch + x1, along, across,
+    return {static_cast<ptrdiff_t>(y1) * pitch + static_cast<ptrdiff_t>(x1), along, across,
             slope_step(minor, major),   // 0 when major is 0
             major};
 }
