@@ -44,7 +44,8 @@ inline int16_t pixel_of(double v, int centre) {
 
 // The turn of a polygon's first three vertices as seen from the viewer: clockwise (1) is
 // a back face.
-inline int facing_away(const VR_Vertex* verts, const int16_t* idx) {
+template <typename Index>
+inline int facing_away(const VR_Vertex* verts, const Index* idx) {
     const VR_Vertex& v0 = verts[idx[0]];
     const VR_Vertex& v1 = verts[idx[1]];
     const VR_Vertex& v2 = verts[idx[2]];
@@ -67,7 +68,7 @@ void CosSin(int angle, float* cosine, float* sine) {
 VR_Window::VR_Window(unsigned ax1, unsigned ay1, unsigned ax2, unsigned ay2)
     : GraphicsWindow(ax1, ay1, ax2, ay2), nverts(0), npolys(-1), verts(nullptr), polys(nullptr),
       projected_flags(nullptr), projected(nullptr), pairs(nullptr), npairs(0), facing(nullptr),
-      line_a(nullptr), line_b(nullptr), line_color(nullptr), line_plan(nullptr) {
+      turn_verts(nullptr), line_a(nullptr), line_b(nullptr), line_color(nullptr), line_plan(nullptr) {
     backface_flag = 1;
     fill_tables();
     distance = 5000.0f;
@@ -109,12 +110,14 @@ void VR_Window::prepare_model() {
 void VR_Window::free_links() {
     delete[] pairs;
     delete[] facing;
+    delete[] turn_verts;
     delete[] line_a;
     delete[] line_b;
     delete[] line_color;
     delete[] line_plan;
     pairs = nullptr;
     facing = nullptr;
+    turn_verts = nullptr;
     line_a = line_b = line_color = nullptr;
     line_plan = nullptr;
     npairs = 0;
@@ -131,6 +134,10 @@ void VR_Window::link_edges() {
     line_color = new uint32_t[edges + 4]();
     line_plan = new zav_line::LinePlans4[edges / 4 + 2]();
     facing = new uint8_t[npolys > 0 ? npolys + 1 : 1]();
+    turn_verts = new int32_t[npolys > 0 ? 3 * npolys : 1]();
+    for (int p = 0; p < npolys; p++)
+        if (polys[p].count >= 3)
+            for (int k = 0; k < 3; k++) turn_verts[3 * p + k] = polys[p].indices[k];
     // Per run: the edges seen once so far, by their two vertex numbers, smaller first.
     std::unordered_map<uint32_t, uint32_t> single;
     single.reserve(edges);
@@ -256,10 +263,7 @@ void VR_Window::render() {
     if (!backface_flag) {
         std::memset(facing + 1, 1, static_cast<size_t>(npolys));
     } else {
-        for (int p = 0; p < npolys; p++) {
-            const VR_Polygon& poly = polys[p];
-            facing[p + 1] = poly.count < 3 || !facing_away(verts, poly.indices);
-        }
+        for (int p = 0; p < npolys; p++) facing[p + 1] = !facing_away(verts, turn_verts + 3 * p);
     }
     // 2. The lines, run after run. A shared edge is drawn once when both its ends are in the
     //    store: the line is stepped from its upper end, so either way gives the same pixels.

@@ -103,6 +103,9 @@ private:
     EdgePair* pairs;
     uint32_t npairs;
     uint8_t* facing;        // per polygon, at its number + 1: it faces the viewer; [0] stays 0
+    // Per polygon, the three vertices whose turn tells a back face; a polygon of fewer has
+    // vertex 0 three times, which turns neither way.
+    int32_t* turn_verts;
     // The lines of a frame, with room for every line and four more: their ends as VR_Points,
     // their colours with 0x100 set when an end lies outside the store, and their plans.
     uint32_t* line_a;
