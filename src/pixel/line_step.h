@@ -104,16 +104,19 @@ struct LinePlans4 {
 };
 
 #ifdef __SSE2__
-// plan_line for four lines at once, their ends given as x | y << 16; for stores less than
-// 32,768 pixels wide and high (the start is formed with 16-bit products). The slope's
-// quotient is taken in double: the numerator (below 2^32) is exact and the quotient close
-// enough that truncating it gives the integer quotient (an error under 2^-35, against a
-// distance of at least 1 / major from the next integer). A major of 0 gives a slope of 0.
-inline void plan_lines4(int pitch, const uint32_t* ends_a, const uint32_t* ends_b, LinePlans4& out) {
+// plan_line for four lines at once, each given as a | b << 32 with an end as x | y << 16;
+// for stores less than 32,768 pixels wide and high (the start is formed with 16-bit
+// products). The slope's quotient is taken in double: the numerator (below 2^32) is exact
+// and the quotient close enough that truncating it gives the integer quotient (an error
+// under 2^-35, against a distance of at least 1 / major from the next integer). A major of
+// 0 gives a slope of 0.
+inline void plan_lines4(int pitch, const uint64_t* ends, LinePlans4& out) {
     const __m128i lo16 = _mm_set1_epi32(0xFFFF), one = _mm_set1_epi32(1);
     const __m128i pitch4 = _mm_set1_epi32(pitch);
-    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ends_a));
-    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ends_b));
+    const __m128 e01 = _mm_loadu_ps(reinterpret_cast<const float*>(ends));
+    const __m128 e23 = _mm_loadu_ps(reinterpret_cast<const float*>(ends + 2));
+    const __m128i a = _mm_castps_si128(_mm_shuffle_ps(e01, e23, _MM_SHUFFLE(2, 0, 2, 0)));
+    const __m128i b = _mm_castps_si128(_mm_shuffle_ps(e01, e23, _MM_SHUFFLE(3, 1, 3, 1)));
     __m128i x1 = _mm_and_si128(a, lo16), y1 = _mm_srli_epi32(a, 16);
     __m128i x2 = _mm_and_si128(b, lo16), y2 = _mm_srli_epi32(b, 16);
     const __m128i swap = _mm_cmpgt_epi32(y1, y2);

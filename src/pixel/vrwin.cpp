@@ -68,7 +68,7 @@ void CosSin(int angle, float* cosine, float* sine) {
 VR_Window::VR_Window(unsigned ax1, unsigned ay1, unsigned ax2, unsigned ay2)
     : GraphicsWindow(ax1, ay1, ax2, ay2), nverts(0), npolys(-1), verts(nullptr), polys(nullptr),
       projected_flags(nullptr), projected(nullptr), pairs(nullptr), npairs(0), facing(nullptr),
-      turn_verts(nullptr), line_a(nullptr), line_b(nullptr), line_color(nullptr), line_plan(nullptr) {
+      turn_verts(nullptr), line_ends(nullptr), line_color(nullptr), line_plan(nullptr) {
     backface_flag = 1;
     fill_tables();
     distance = 5000.0f;
@@ -111,14 +111,14 @@ void VR_Window::free_links() {
     delete[] pairs;
     delete[] facing;
     delete[] turn_verts;
-    delete[] line_a;
-    delete[] line_b;
+    delete[] line_ends;
     delete[] line_color;
     delete[] line_plan;
     pairs = nullptr;
     facing = nullptr;
     turn_verts = nullptr;
-    line_a = line_b = line_color = nullptr;
+    line_ends = nullptr;
+    line_color = nullptr;
     line_plan = nullptr;
     npairs = 0;
 }
@@ -129,8 +129,7 @@ void VR_Window::link_edges() {
     for (int p = 0; p < npolys; p++) edges += static_cast<size_t>(polys[p].count);
     pairs = new EdgePair[edges > 0 ? edges : 1];
     // Zeroed: the planner reads whole groups of four, past the frame's last line.
-    line_a = new uint32_t[edges + 4]();
-    line_b = new uint32_t[edges + 4]();
+    line_ends = new uint64_t[edges + 4]();
     line_color = new uint32_t[edges + 4]();
     line_plan = new zav_line::LinePlans4[edges / 4 + 2]();
     facing = new uint8_t[npolys > 0 ? npolys + 1 : 1]();
@@ -281,9 +280,9 @@ void VR_Window::render() {
                             ((b & 0xFFFF) <= xmax) & ((b >> 16) <= ymax);
         const uint32_t first = facing[e->p1], second = facing[e->p2], opposite = e->opposite;
         const uint32_t color_clip = e->color | (in ^ 1u) << 8;
-        line_a[n] = a, line_b[n] = b, line_color[n] = color_clip;
+        line_ends[n] = a | uint64_t{b} << 32, line_color[n] = color_clip;
         n += first | (second & (in | (opposite ^ 1u)));
-        line_a[n] = b, line_b[n] = a, line_color[n] = color_clip;
+        line_ends[n] = b | uint64_t{a} << 32, line_color[n] = color_clip;
         n += second & (in ^ 1u) & opposite;
     }
     // 3. The plans of the lines, then the drawing: a line with both ends in the store needs
@@ -292,18 +291,19 @@ void VR_Window::render() {
     size_t i = 0;
 #ifdef __SSE2__
     if (xpixels < 32768 && ypixels < 32768)
-        for (; i < n; i += 4) zav_line::plan_lines4(xpixels, line_a + i, line_b + i, line_plan[i / 4]);
+        for (; i < n; i += 4) zav_line::plan_lines4(xpixels, line_ends + i, line_plan[i / 4]);
 #endif
-    for (; i < n; i++)
-        line_plan[i / 4].set(i % 4, zav_line::plan_line(pitch, line_a[i] & 0xFFFF, line_a[i] >> 16,
-                                                        line_b[i] & 0xFFFF, line_b[i] >> 16));
+    for (; i < n; i++) {
+        const uint32_t a = static_cast<uint32_t>(line_ends[i]), b = static_cast<uint32_t>(line_ends[i] >> 32);
+        line_plan[i / 4].set(i % 4, zav_line::plan_line(pitch, a & 0xFFFF, a >> 16, b & 0xFFFF, b >> 16));
+    }
     unsigned char* const store = pixels;
     for (i = 0; i < n; i++) {
         const unsigned char color = static_cast<unsigned char>(line_color[i]);
         if (line_color[i] >> 8) {
             VR_Point a, b;
-            std::memcpy(&a, &line_a[i], 4);
-            std::memcpy(&b, &line_b[i], 4);
+            std::memcpy(&a, &line_ends[i], 4);
+            std::memcpy(&b, reinterpret_cast<const unsigned char*>(&line_ends[i]) + 4, 4);
             clipline(a.x, a.y, b.x, b.y, color, 1);
         } else {
             zav_line::run_plan(store, line_plan[i / 4][static_cast<int>(i % 4)], color);

@@ -106,10 +106,9 @@ private:
     // Per polygon, the three vertices whose turn tells a back face; a polygon of fewer has
     // vertex 0 three times, which turns neither way.
     int32_t* turn_verts;
-    // The lines of a frame, with room for every line and four more: their ends as VR_Points,
+    // The lines of a frame, with room for every line and four more: their two ends as VR_Points,
     // their colours with 0x100 set when an end lies outside the store, and their plans.
-    uint32_t* line_a;
-    uint32_t* line_b;
+    uint64_t* line_ends;    // a | b << 32
     uint32_t* line_color;
     zav_line::LinePlans4* line_plan;   // a block a group of four lines
 };

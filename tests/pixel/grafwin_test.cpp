@@ -178,8 +178,10 @@ TEST(LinePlanner, FourAtATimeEqualsOneAtATime) {
                 a[k] = x1 | y1 << 16;
                 b[k] = (round % 5 == 0 ? x1 : x2) | y2 << 16;
             }
+            uint64_t ends[4];
+            for (int k = 0; k < 4; k++) ends[k] = a[k] | uint64_t{b[k]} << 32;
             zav_line::LinePlans4 four;
-            zav_line::plan_lines4(pitch, a, b, four);
+            zav_line::plan_lines4(pitch, ends, four);
             for (int k = 0; k < 4; k++) {
                 const zav_line::LinePlan one =
                     zav_line::plan_line(pitch, a[k] & 0xFFFF, a[k] >> 16, b[k] & 0xFFFF, b[k] >> 16);
