@@ -13,6 +13,9 @@
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 
 float SinTab[360];
@@ -54,6 +57,44 @@ inline int facing_away(const VR_Vertex* verts, const Index* idx) {
     const float cross = static_cast<float>(FixedMul(ax, by) - FixedMul(ay, bx));
     return cross < 0 ? 1 : 0;
 }
+
+#if defined(__x86_64__) || defined(__i386__)
+#define ZAV_PROJECT_AVX 1
+// The projection of project_all, four vertices at a time with 256-bit registers; the floor
+// is the instruction's own. Returns how many vertices it did (a multiple of four).
+__attribute__((target("avx"), always_inline)) inline __m128i avx_pixels(__m256d v, __m256d lo,
+                                                                          __m256d hi, __m128i centre) {
+    v = _mm256_min_pd(_mm256_blendv_pd(lo, v, _mm256_cmp_pd(v, lo, _CMP_GT_OQ)), hi);
+    return _mm_add_epi32(_mm256_cvttpd_epi32(_mm256_floor_pd(v)), centre);
+}
+
+__attribute__((target("avx"))) int project_avx(const VR_Vertex* verts, VR_Point* out, int n,
+                                               float dist, float xs, float ys, int cx, int cy) {
+    const __m256 scale = _mm256_setr_ps(xs, ys, xs, ys, xs, ys, xs, ys);
+    const __m256 dist8 = _mm256_set1_ps(dist);
+    const __m256d half = _mm256_set1_pd(0.5), lo = _mm256_set1_pd(-40000.0);
+    const __m256d hi = _mm256_set1_pd(40000.0);
+    const __m128i centre = _mm_setr_epi32(cx, cy, cx, cy);
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const __m128 v0 = _mm_loadu_ps(&verts[i].x), v1 = _mm_loadu_ps(&verts[i + 1].x);
+        const __m128 v2 = _mm_loadu_ps(&verts[i + 2].x), v3 = _mm_loadu_ps(&verts[i + 3].x);
+        const __m256 zz = _mm256_set_m128(_mm_shuffle_ps(v2, v3, _MM_SHUFFLE(2, 2, 2, 2)),
+                                          _mm_shuffle_ps(v0, v1, _MM_SHUFFLE(2, 2, 2, 2)));
+        const __m256 t = _mm256_div_ps(scale, _mm256_add_ps(zz, dist8));   // tx ty, 4 times
+        const __m128 xy01 = _mm_shuffle_ps(v0, v1, _MM_SHUFFLE(1, 0, 1, 0));
+        const __m128 xy23 = _mm_shuffle_ps(v2, v3, _MM_SHUFFLE(1, 0, 1, 0));
+        const __m256d p01 = _mm256_add_pd(
+            _mm256_mul_pd(_mm256_cvtps_pd(xy01), _mm256_cvtps_pd(_mm256_castps256_ps128(t))), half);
+        const __m256d p23 = _mm256_add_pd(
+            _mm256_mul_pd(_mm256_cvtps_pd(xy23), _mm256_cvtps_pd(_mm256_extractf128_ps(t, 1))), half);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(&out[i]),
+                         _mm_packs_epi32(avx_pixels(p01, lo, hi, centre),
+                                         avx_pixels(p23, lo, hi, centre)));
+    }
+    return i;
+}
+#endif
 
 }  // namespace
 
@@ -201,6 +242,10 @@ void VR_Window::project_all() {
     const float dist = distance, xs = xscale, ys = yscale;
     const int cx = xpixels / 2, cy = ypixels / 2;
     int i = 0;
+#ifdef ZAV_PROJECT_AVX
+    static const bool have_avx = __builtin_cpu_supports("avx");
+    if (have_avx) i = project_avx(verts, projected, nverts, dist, xs, ys, cx, cy);
+#endif
 #ifdef __SSE2__
     // Two vertices at a time. Each lane does what the scalar steps do, in the same precision:
     // the quotients in single, the products and the half in double, then the floor and the
