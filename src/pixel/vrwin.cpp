@@ -1,4 +1,4 @@
-// The model window: the model's storage, rotations in place, lazy perspective projection,
+// The model window: the model's storage, rotations in place, perspective projection,
 // wire-frame rendering with back-face removal, and resizing on the screen.
 #include "pixel/vrwin.h"
 
@@ -10,13 +10,9 @@
 #include <cstring>
 #include <unordered_map>
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #endif
-
 
 float SinTab[360];
 float CosTab[360];
@@ -45,6 +41,16 @@ inline int16_t pixel_of(double v, int centre) {
     return static_cast<int16_t>(i < -32768 ? -32768 : i > 32767 ? 32767 : i);
 }
 
+// One vertex's projection: the quotients in single precision (a float quotient is the
+// double one rounded, division rounding correctly either way), the products and the half in
+// double.
+inline VR_Point project(const VR_Vertex& v, float dist, float xs, float ys, int cx, int cy) {
+    const float d = v.z + dist;
+    const float tx = xs / d;
+    const float ty = ys / d;
+    return {pixel_of(FixedMul(v.x, tx) + 0.5, cx), pixel_of(FixedMul(v.y, ty) + 0.5, cy)};
+}
+
 // The turn of a polygon's first three vertices as seen from the viewer: clockwise (1) is
 // a back face.
 template <typename Index>
@@ -60,8 +66,10 @@ inline int facing_away(const VR_Vertex* verts, const Index* idx) {
 
 #if defined(__x86_64__) || defined(__i386__)
 #define ZAV_PROJECT_AVX 1
-// The projection of project_all, four vertices at a time with 256-bit registers; the floor
-// is the instruction's own. Returns how many vertices it did (a multiple of four).
+// project() for four vertices at a time with 256-bit registers, each lane in the same
+// precision; then the floor (the instruction's own) and the pinning to 16 bits (a NaN or
+// anything at or below -40000 goes to the low end, 40000 and above to the high end; the
+// pack saturates the rest). Returns how many vertices it did (a multiple of four).
 __attribute__((target("avx"), always_inline)) inline __m128i avx_pixels(__m256d v, __m256d lo,
                                                                           __m256d hi, __m128i centre) {
     v = _mm256_min_pd(_mm256_blendv_pd(lo, v, _mm256_cmp_pd(v, lo, _CMP_GT_OQ)), hi);
@@ -108,7 +116,7 @@ void CosSin(int angle, float* cosine, float* sine) {
 
 VR_Window::VR_Window(unsigned ax1, unsigned ay1, unsigned ax2, unsigned ay2)
     : GraphicsWindow(ax1, ay1, ax2, ay2), nverts(0), npolys(-1), verts(nullptr), polys(nullptr),
-      projected_flags(nullptr), projected(nullptr), pairs(nullptr), npairs(0), facing(nullptr),
+      projected(nullptr), pairs(nullptr), npairs(0), facing(nullptr),
       turn_verts(nullptr), line_ends(nullptr), line_color(nullptr), line_plan(nullptr) {
     backface_flag = 1;
     fill_tables();
@@ -130,12 +138,10 @@ void VR_Window::clear_model() {
     if (npolys == -1) return;
     delete[] verts;
     delete[] projected;
-    delete[] projected_flags;
     for (int p = 0; p < npolys; p++) delete[] polys[p].indices;
     delete[] polys;
     verts = nullptr;
     projected = nullptr;
-    projected_flags = nullptr;
     polys = nullptr;
     nverts = 0;
     npolys = -1;
@@ -144,7 +150,6 @@ void VR_Window::clear_model() {
 
 void VR_Window::prepare_model() {
     projected = new VR_Point[nverts > 0 ? nverts : 1];
-    projected_flags = new unsigned char[nverts > 0 ? nverts : 1];
     link_edges();
 }
 
@@ -222,14 +227,7 @@ void VR_Window::rotate_Z(int degrees) { rotate(degrees, &VR_Vertex::x, &VR_Verte
 
 void VR_Window::xform_vert(int i) {
     if (npolys == -1 || i < 0 || i >= nverts) return;
-    const VR_Vertex& v = verts[i];
-    const float d = v.z + distance;
-    // A float quotient is the double one rounded to single precision (division rounds
-    // correctly either way), and is quicker.
-    const float tx = xscale / d;
-    const float ty = yscale / d;
-    projected[i].x = pixel_of(FixedMul(v.x, tx) + 0.5, xpixels / 2);
-    projected[i].y = pixel_of(FixedMul(v.y, ty) + 0.5, ypixels / 2);
+    projected[i] = project(verts[i], distance, xscale, yscale, xpixels / 2, ypixels / 2);
 }
 
 void VR_Window::xform_verts() {
@@ -238,7 +236,6 @@ void VR_Window::xform_verts() {
 }
 
 void VR_Window::project_all() {
-    // The same steps as xform_vert, for every vertex.
     const float dist = distance, xs = xscale, ys = yscale;
     const int cx = xpixels / 2, cy = ypixels / 2;
     int i = 0;
@@ -246,41 +243,7 @@ void VR_Window::project_all() {
     static const bool have_avx = __builtin_cpu_supports("avx");
     if (have_avx) i = project_avx(verts, projected, nverts, dist, xs, ys, cx, cy);
 #endif
-#ifdef __SSE2__
-    // Two vertices at a time. Each lane does what the scalar steps do, in the same precision:
-    // the quotients in single, the products and the half in double, then the floor and the
-    // pinning to 16 bits (a NaN or anything at or below -40000 goes to the low end, 40000 and
-    // above to the high end; the pack saturates the rest).
-    const __m128 scale = _mm_setr_ps(xs, ys, xs, ys);
-    const __m128d half = _mm_set1_pd(0.5), lo = _mm_set1_pd(-40000.0), hi = _mm_set1_pd(40000.0);
-    const __m128d one = _mm_set1_pd(1.0);
-    const __m128i centre = _mm_setr_epi32(cx, cy, cx, cy);
-    auto to_pixels = [&](__m128d v) {
-        const __m128d above = _mm_cmpgt_pd(v, lo);
-        v = _mm_min_pd(_mm_or_pd(_mm_and_pd(above, v), _mm_andnot_pd(above, lo)), hi);
-        const __m128d t = _mm_cvtepi32_pd(_mm_cvttpd_epi32(v));
-        return _mm_cvttpd_epi32(_mm_sub_pd(t, _mm_and_pd(_mm_cmplt_pd(v, t), one)));
-    };
-    for (; i + 2 <= nverts; i += 2) {
-        const __m128 v0 = _mm_loadu_ps(&verts[i].x), v1 = _mm_loadu_ps(&verts[i + 1].x);
-        const __m128 zz = _mm_shuffle_ps(v0, v1, _MM_SHUFFLE(2, 2, 2, 2));   // z0 z0 z1 z1
-        const __m128 d = _mm_add_ps(zz, _mm_set1_ps(dist));
-        const __m128 t = _mm_div_ps(scale, d);                               // tx0 ty0 tx1 ty1
-        const __m128d p0 = _mm_add_pd(_mm_mul_pd(_mm_cvtps_pd(v0), _mm_cvtps_pd(t)), half);
-        const __m128d p1 = _mm_add_pd(
-            _mm_mul_pd(_mm_cvtps_pd(v1), _mm_cvtps_pd(_mm_movehl_ps(t, t))), half);
-        const __m128i xy = _mm_add_epi32(_mm_unpacklo_epi64(to_pixels(p0), to_pixels(p1)), centre);
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(&projected[i]), _mm_packs_epi32(xy, xy));
-    }
-#endif
-    for (; i < nverts; i++) {
-        const VR_Vertex& v = verts[i];
-        const float d = v.z + dist;
-        const float tx = xs / d;
-        const float ty = ys / d;
-        projected[i].x = pixel_of(FixedMul(v.x, tx) + 0.5, cx);
-        projected[i].y = pixel_of(FixedMul(v.y, ty) + 0.5, cy);
-    }
+    for (; i < nverts; i++) projected[i] = project(verts[i], dist, xs, ys, cx, cy);
 }
 
 int VR_Window::backface(int p) {
@@ -296,11 +259,10 @@ void VR_Window::render() {
     if (npolys == -1) return;
     xscale = xpixels * 3.0f;
     yscale = ypixels * -4.0f;
-    // Every vertex is projected up front, in one loop without waiting on flags: a projection
+    // Every vertex is projected up front, in one loop rather than at its first use: a projection
     // depends on nothing but its vertex, so the points the polygons use are the same as when
     // each is projected at its first use, and a back face's vertex costs a few cycles.
     project_all();
-    std::memset(projected_flags, 1, nverts);
     // The frame is decided before anything is drawn, in passes whose outcomes are stored
     // rather than branched on: a turning model makes those branches unpredictable.
     // 1. Which polygons face the viewer.

@@ -77,7 +77,6 @@ protected:
     int16_t npolys;   // -1: no model
     VR_Vertex* verts;
     VR_Polygon* polys;
-    unsigned char* projected_flags;
     VR_Point* projected;
     float distance;
     float xscale;
