@@ -26,15 +26,13 @@ BufferWindow::BufferWindow(unsigned ax1, unsigned ay1, unsigned ax2, unsigned ay
                            unsigned char style, unsigned char attr, unsigned char fill_char,
                            unsigned char fill_attr)
     : VanillaWindow(ax1, ay1, ax2, ay2, style, attr) {
-    for (int row = 1; row <= ysize - 2; row++)
-        for (int x = 1; x <= xsize - 2; x++) store(x, row, fill_char, fill_attr);
+    fill(1, 1, xsize - 2, ysize - 2, fill_char, fill_attr);
 }
 
 void BufferWindow::putxy(unsigned x, unsigned y, unsigned char ch, unsigned char attr) {
     // xsize - 2 would wrap for a window one cell wide; such a window has no interior either.
     if (xsize < 3 || ysize < 3 || x >= xsize - 2u || y >= ysize - 2u) return;
-    store(static_cast<int>(x + 1), static_cast<int>(y + 1), ch, attr);
-    Master_Of_Winds.put_char(x + 1, y + 1, ch, attr, this);
+    plot(static_cast<int>(x + 1), static_cast<int>(y + 1), ch, attr);
 }
 
 void BufferWindow::putbuf(unsigned x, unsigned y, Raw_Buffer* buffer) {

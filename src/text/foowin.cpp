@@ -225,25 +225,14 @@ void FOOWindow::FOObox(unsigned char style) {
 
 void FOOWindow::FOOfill(unsigned char ch, unsigned char attr) {
     const Rect q = selection();
-    const int t = std::max(q.top, 0), b = std::min(q.bottom, ysize - 1);
-    const int l = std::max(q.left, 0), r = std::min(q.right, xsize - 1);
-    for (int y = t; y <= b; y++)
-        for (int x = l; x <= r; x++) store(x, y, ch, attr);
+    fill(q.left, q.top, q.right, q.bottom, ch, attr);
     repaint(q.left, q.top, q.right, q.bottom);
 }
 
 void FOOWindow::FOOhilite(unsigned char attr) {
     const Rect q = selection();
-    const int t = std::max(q.top, 0), b = std::min(q.bottom, ysize - 1);
-    const int l = std::max(q.left, 0), r = std::min(q.right, xsize - 1);
-    for (int y = t; y <= b; y++)
-        for (int x = l; x <= r; x++) store_attr(x, y, attr);
+    fill_attr(q.left, q.top, q.right, q.bottom, attr);
     repaint(q.left, q.top, q.right, q.bottom);
-}
-
-void FOOWindow::plot(int x, int y, unsigned char ch, unsigned char attr) {
-    if (store(x, y, ch, attr))
-        Master_Of_Winds.put_char(static_cast<unsigned>(x), static_cast<unsigned>(y), ch, attr, this);
 }
 
 void FOOWindow::FOOline(unsigned char ch, unsigned char attr) {

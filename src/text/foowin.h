@@ -61,7 +61,6 @@ private:
     void step_cursor(unsigned direction, unsigned steps);
     void marks(unsigned group, unsigned m);
     void run(unsigned count, unsigned char attr);
-    void plot(int x, int y, unsigned char ch, unsigned char attr);
 
     uint16_t note_length;
     uint16_t state;

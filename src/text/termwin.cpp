@@ -13,8 +13,7 @@ TerminalWindow::TerminalWindow(unsigned ax1, unsigned ay1, unsigned ax2, unsigne
     : VanillaWindow(ax1, ay1, ax2, ay2, style, border_attr), text_attr(tattr), cursor_x(1),
       cursor_y(1) {
     set_cursor(1, 1);
-    for (int r = 1; r <= ysize - 2; r++)
-        for (int c = 1; c <= xsize - 2; c++) store(c, r, 32, text_attr);
+    fill(1, 1, xsize - 2, ysize - 2, 32, text_attr);
 }
 
 void TerminalWindow::set_cursor(int column, int row) {
@@ -25,9 +24,7 @@ void TerminalWindow::set_cursor(int column, int row) {
 }
 
 void TerminalWindow::out_char(unsigned char ch) {
-    if (store(cursor_x, cursor_y, ch, text_attr))
-        Master_Of_Winds.put_char(static_cast<unsigned>(cursor_x), static_cast<unsigned>(cursor_y),
-                                 ch, text_attr, this);
+    plot(cursor_x, cursor_y, ch, text_attr);
     advance_cursor();
 }
 
@@ -55,7 +52,7 @@ void TerminalWindow::scroll_up() {
     const int cols = xsize - 2, last = ysize - 2;
     if (cols <= 0 || last < 1) return;
     for (int r = 1; r < last; r++) std::memcpy(cell(1, r), cell(1, r + 1), 2 * static_cast<size_t>(cols));
-    for (int c = 1; c <= cols; c++) store(c, last, 32, text_attr);
+    fill(1, last, cols, last, 32, text_attr);
     repaint_interior();
 }
 
@@ -75,8 +72,7 @@ void TerminalWindow::retreat_cursor() {
 
 void TerminalWindow::clear() {
     set_cursor(1, 1);
-    for (int r = 1; r <= ysize - 2; r++)
-        for (int c = 1; c <= xsize - 2; c++) store(c, r, 32, text_attr);
+    fill(1, 1, xsize - 2, ysize - 2, 32, text_attr);
     repaint_interior();
 }
 

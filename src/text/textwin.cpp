@@ -44,6 +44,24 @@ bool TextWindow::store_attr(int x, int y, unsigned char attr) {
     return true;
 }
 
+void TextWindow::fill(int left, int top, int right, int bottom, unsigned char ch,
+                      unsigned char attr) {
+    for (int y = std::max(top, 0), b = std::min(bottom, ysize - 1); y <= b; y++)
+        for (int x = std::max(left, 0), r = std::min(right, xsize - 1); x <= r; x++)
+            store(x, y, ch, attr);
+}
+
+void TextWindow::fill_attr(int left, int top, int right, int bottom, unsigned char attr) {
+    for (int y = std::max(top, 0), b = std::min(bottom, ysize - 1); y <= b; y++)
+        for (int x = std::max(left, 0), r = std::min(right, xsize - 1); x <= r; x++)
+            store_attr(x, y, attr);
+}
+
+void TextWindow::plot(int x, int y, unsigned char ch, unsigned char attr) {
+    if (store(x, y, ch, attr))
+        Master_Of_Winds.put_char(static_cast<unsigned>(x), static_cast<unsigned>(y), ch, attr, this);
+}
+
 void TextWindow::repaint(int left, int top, int right, int bottom) {
     left = std::max(left, 0);
     top = std::max(top, 0);

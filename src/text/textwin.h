@@ -26,6 +26,11 @@ protected:
     // Write one cell; a cell outside the store is dropped. Answers whether it was written.
     bool store(int x, int y, unsigned char ch, unsigned char attr);
     bool store_attr(int x, int y, unsigned char attr);
+    // The same for every cell of a window-relative rectangle (both corners included).
+    void fill(int left, int top, int right, int bottom, unsigned char ch, unsigned char attr);
+    void fill_attr(int left, int top, int right, int bottom, unsigned char attr);
+    // Write one cell and show it through the manager; a cell outside the store is dropped.
+    void plot(int x, int y, unsigned char ch, unsigned char attr);
     // Repaint the window-relative rectangle (both corners included), cut to the store,
     // through the virtual draw_self.
     void repaint(int left, int top, int right, int bottom);
