@@ -44,8 +44,7 @@ bench: build
 	@cd $(BIN) && for b in ./*_bench; do echo "== $$b"; $$b || exit 1; done
 
 # The demo in a web page (emscripten); `make serve` serves it on 127.0.0.1.
-web:
-	@tools/deps.sh web
+web: deps-test
 	@tools/web/build.sh build-web
 
 serve: web

@@ -23,8 +23,6 @@ cd "$root"
 # The library's module folders, the demo and this host; new modules join by being there.
 sources=$(ls src/platform/*.cpp src/display/*.cpp src/manager/*.cpp src/text/*.cpp \
              src/pixel/*.cpp src/demo/*.cpp src/hosts/web/*.cpp 2>/dev/null || true)
-# A wasm machine has no x86 features to probe for; until the probes are fenced off for other
-# targets, they answer "no" here.
 export WEB_CXXFLAGS="-std=c++17 -O2 -Wall -Wextra -Isrc"
 export EMXX
 

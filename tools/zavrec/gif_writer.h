@@ -15,7 +15,6 @@ public:
     bool add_frame(const uint8_t* frame, const dos::Rgb* palette, std::string& error);
     bool close(std::string& error);
     bool is_open() const { return gif != nullptr; }
-    unsigned frames() const { return count; }
 
 private:
     GifFileType* gif = nullptr;
