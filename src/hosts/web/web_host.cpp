@@ -9,6 +9,7 @@
 // glue.js, reached through the zav_* imports below.
 #include "platform/dos.h"
 #include "platform/host.h"
+#include "hosts/clock_pacer.h"
 
 #include <emscripten.h>
 
@@ -34,12 +35,17 @@ constexpr double timer_floor_ms = 4.0;   // browsers clamp nested timers to this
 
 class WebHost final : public dos::Host {
 public:
-    WebHost() : last_yield_(emscripten_get_now()) {}
+    WebHost() : last_yield_(emscripten_get_now()) { clock_.saw(dos::mono_us()); }
 
-    uint64_t now_ms() override { return static_cast<uint64_t>(emscripten_get_now()); }
+    // The clock as last looked at: reading it is a call out to the page, so the platform
+    // calls look only every so many times, as the native hosts do.
+    uint64_t now_ms() override { return clock_.ms(); }
 
     void service() override {
         follow_speaker();
+        uint64_t now;
+        if (!clock_.due(now)) return;
+        clock_.saw(now);
         if (emscripten_get_now() - last_yield_ >= yield_every_ms) {
             present();
             zav_yield();
@@ -96,6 +102,7 @@ private:
     void after_yield() {
         for (int code; (code = zav_take_key()) >= 0;) dos::post_key(code);
         last_yield_ = emscripten_get_now();
+        clock_.saw(dos::mono_us());
     }
 
     void follow_speaker() {
@@ -107,6 +114,7 @@ private:
     }
 
     double last_yield_;
+    dos::ClockPacer clock_;
     unsigned passes_ = 0;
     unsigned tone_hz_ = 0;
     uint32_t rgba_[dos::frame_bytes];
