@@ -64,8 +64,6 @@ unsigned distance2(Rgb a, Rgb b) {
     return static_cast<unsigned>(dr * dr + dg * dg + db * db);
 }
 
-bool same_rgb(Rgb a, Rgb b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
-
 TermCell blocks(const uint8_t* px, unsigned pitch, const Rgb* pal) {
     // The two commonest colours; a tie goes to the one seen first (top-left first).
     uint8_t seen[48];

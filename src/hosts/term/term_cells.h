@@ -40,12 +40,13 @@ private:
 // How usual a character is: lower wins a tie between glyphs drawn alike.
 int glyph_rank(uint8_t code);
 
+inline bool same_rgb(Rgb a, Rgb b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
+
 struct TermCell {
     char32_t ch = 0;   // what to print; 0 marks "unknown, redraw"
     Rgb fg{}, bg{};
     bool operator==(const TermCell& o) const {
-        return ch == o.ch && fg.r == o.fg.r && fg.g == o.fg.g && fg.b == o.fg.b && bg.r == o.bg.r &&
-               bg.g == o.bg.g && bg.b == o.bg.b;
+        return ch == o.ch && same_rgb(fg, o.fg) && same_rgb(bg, o.bg);
     }
     bool operator!=(const TermCell& o) const { return !(*this == o); }
 };
@@ -62,7 +63,6 @@ public:
     // nothing changed.
     void paint(const uint8_t* fb, const Rgb* pal, unsigned col0, unsigned row0, std::string& out);
     void invalidate();   // the terminal's contents are unknown: the next paint redraws all
-    const TermCell& cell(unsigned x, unsigned y) const { return shown_[y * cols + x]; }
 
 private:
     const GlyphTable& glyphs_;
