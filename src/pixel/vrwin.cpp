@@ -12,6 +12,7 @@
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
+#define ZAV_LINES_WIDE 1
 #endif
 
 float SinTab[360];
@@ -117,7 +118,8 @@ void CosSin(int angle, float* cosine, float* sine) {
 VR_Window::VR_Window(unsigned ax1, unsigned ay1, unsigned ax2, unsigned ay2)
     : GraphicsWindow(ax1, ay1, ax2, ay2), nverts(0), npolys(-1), verts(nullptr), polys(nullptr),
       projected(nullptr), pairs(nullptr), npairs(0), facing(nullptr),
-      turn_verts(nullptr), line_ends(nullptr), line_color(nullptr), line_plan(nullptr) {
+      turn_verts(nullptr), line_ends(nullptr), line_color(nullptr), line_plan(nullptr),
+      pixel_list(nullptr), isa(VrIsa::Best) {
     backface_flag = 1;
     fill_tables();
     distance = 5000.0f;
@@ -160,12 +162,14 @@ void VR_Window::free_links() {
     delete[] line_ends;
     delete[] line_color;
     delete[] line_plan;
+    delete[] pixel_list;
     pairs = nullptr;
     facing = nullptr;
     turn_verts = nullptr;
     line_ends = nullptr;
     line_color = nullptr;
     line_plan = nullptr;
+    pixel_list = nullptr;
     npairs = 0;
 }
 
@@ -304,8 +308,22 @@ void VR_Window::render() {
         const uint32_t a = static_cast<uint32_t>(line_ends[i]), b = static_cast<uint32_t>(line_ends[i] >> 32);
         line_plan[i / 4].set(i % 4, zav_line::plan_line(pitch, a & 0xFFFF, a >> 16, b & 0xFFFF, b >> 16));
     }
+    draw_lines(n);
+    refresh();
+}
+
+// The planned lines in order; a line with an end outside the store is clipped.
+void VR_Window::draw_lines(size_t n) {
+#ifdef ZAV_LINES_WIDE
+    static const bool have_wide = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+    if (have_wide && isa == VrIsa::Best && size_t{xpixels} * ypixels <= 65536 &&
+        std::max(xpixels, ypixels) <= PIXEL_LIST_LINE) {
+        draw_lines_wide(n);
+        return;
+    }
+#endif
     unsigned char* const store = pixels;
-    for (i = 0; i < n; i++) {
+    for (size_t i = 0; i < n; i++) {
         const unsigned char color = static_cast<unsigned char>(line_color[i]);
         if (line_color[i] >> 8) {
             VR_Point a, b;
@@ -316,8 +334,72 @@ void VR_Window::render() {
             zav_line::run_plan(store, line_plan[i / 4][static_cast<int>(i % 4)], color);
         }
     }
-    refresh();
 }
+
+#ifdef ZAV_LINES_WIDE
+// The same lines, their pixels worked out 32 at a time: pixel k of a plan is at
+// start + k * along + ((0x8000 + k * step) >> 16) * across, which in a store of at most
+// 65,536 bytes is exact in 16-bit arithmetic modulo 2^16. The pixels of a run of one colour
+// are listed one after the other (a line's 32 places are written whole and the next line's
+// start overwrites those past its end), then stored in one loop: no line ends in a branch
+// of its own length, which the processor cannot foretell. Lines of one colour may be drawn
+// in any order; a clipped line, a new colour or a full list first stores the list so far.
+__attribute__((target("avx512f,avx512bw"))) void VR_Window::draw_lines_wide(size_t n) {
+    if (!pixel_list) pixel_list = new uint16_t[PIXEL_LIST_ROOM + PIXEL_LIST_LINE + 32];
+    uint16_t* const list = pixel_list;
+    unsigned char* const store = pixels;
+    const __m512i iota = _mm512_set_epi16(31, 30, 29, 28, 27, 26, 25, 24, 23, 22, 21, 20, 19, 18, 17, 16,
+                                          15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
+    const __m512i thirty_two = _mm512_set1_epi16(32);
+    size_t used = 0;
+    unsigned color = 0;
+    const auto store_list = [&] {
+        const unsigned char c = static_cast<unsigned char>(color);
+        size_t j = 0;
+        for (; j + 8 <= used; j += 8) {
+            const uint16_t* at = list + j;
+            store[at[0]] = c, store[at[1]] = c, store[at[2]] = c, store[at[3]] = c;
+            store[at[4]] = c, store[at[5]] = c, store[at[6]] = c, store[at[7]] = c;
+        }
+        for (; j < used; j++) store[list[j]] = c;
+        used = 0;
+    };
+    for (size_t i = 0; i < n; i++) {
+        const uint32_t color_clip = line_color[i];
+        if (color_clip != color || used > PIXEL_LIST_ROOM) {
+            store_list();
+            color = color_clip & 0xFF;
+            if (color_clip >> 8) {
+                VR_Point a, b;
+                std::memcpy(&a, &line_ends[i], 4);
+                std::memcpy(&b, reinterpret_cast<const unsigned char*>(&line_ends[i]) + 4, 4);
+                clipline(a.x, a.y, b.x, b.y, static_cast<unsigned char>(color), 1);
+                continue;
+            }
+        }
+        const zav_line::LinePlans4& g = line_plan[i / 4];
+        const int k = static_cast<int>(i % 4);
+        const __m512i start = _mm512_set1_epi16(static_cast<short>(g.start[k]));
+        const __m512i along = _mm512_set1_epi16(static_cast<short>(g.along[k]));
+        const __m512i across = _mm512_set1_epi16(static_cast<short>(g.across[k]));
+        // A slope of 1.0 as 0xFFFF: (0x8000 + k * 0xFFFF) >> 16 is k for every k up to 0x8000.
+        const __m512i step = _mm512_set1_epi16(static_cast<short>(g.step[k] > 0xFFFF ? 0xFFFF : g.step[k]));
+        const unsigned count = g.count[k];
+        __m512i along_at = iota;
+        for (unsigned c = 0;; c += 32) {
+            const __m512i lo = _mm512_mullo_epi16(along_at, step);
+            const __m512i minor = _mm512_add_epi16(_mm512_mulhi_epu16(along_at, step), _mm512_srli_epi16(lo, 15));
+            const __m512i at = _mm512_add_epi16(_mm512_add_epi16(start, _mm512_mullo_epi16(along_at, along)),
+                                                _mm512_mullo_epi16(minor, across));
+            _mm512_storeu_si512(list + used + c, at);
+            if (c + 32 > count) break;
+            along_at = _mm512_add_epi16(along_at, thirty_two);
+        }
+        used += count + 1;
+    }
+    store_list();
+}
+#endif
 
 void VR_Window::resize(unsigned width, unsigned height) {
     if (width == xsize && height == ysize) return;

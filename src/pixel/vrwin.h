@@ -21,6 +21,10 @@ struct VR_Point {
     int16_t x, y;
 };
 
+// Which code renders a frame: the best the processor runs, or the portable code alone (the
+// two draw the same pixels).
+enum class VrIsa { Best, Portable };
+
 // Sine and cosine of each whole degree, single precision.
 extern float SinTab[360];
 extern float CosTab[360];
@@ -54,6 +58,7 @@ public:
     void render();
     int backface(int p);
     void set_backface_flag(int on) { backface_flag = on ? 1 : 0; }
+    void set_isa(VrIsa i) { isa = i; }
     // New size in cells, the top-left cell staying; refused when it would leave the screen
     // or be empty.
     void resize(unsigned width, unsigned height);
@@ -88,6 +93,8 @@ private:
     void project_all();
     void link_edges();
     void free_links();
+    void draw_lines(size_t n);
+    void draw_lines_wide(size_t n);
 
     // The model's lines, gathered once a load. Polygons of one colour that follow each other
     // form a run, and every line of a run is drawn in its colour: within a run the lines may
@@ -110,4 +117,10 @@ private:
     uint64_t* line_ends;    // a | b << 32
     uint32_t* line_color;
     zav_line::LinePlans4* line_plan;   // a block a group of four lines
+    // The wide drawing's pixels of one colour so far, as offsets into the store: stored when
+    // more than ROOM, with room for one more line of up to LINE pixels.
+    static constexpr size_t PIXEL_LIST_ROOM = 4096;
+    static constexpr uint16_t PIXEL_LIST_LINE = 1024;
+    uint16_t* pixel_list;
+    VrIsa isa;
 };

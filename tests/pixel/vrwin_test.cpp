@@ -302,6 +302,70 @@ TEST_F(ModelWindowTest, RenderEqualsDrawingEveryEdgeOfEveryFrontFace) {
     }
 }
 
+// A UV sphere in one colour, as the benchmark turns: every face seen, no edge clipped.
+std::string sphere_model(int segments, int rings, int radius) {
+    const int nv = 2 + segments * (rings - 1), np = segments * rings;
+    std::string s = "ball " + std::to_string(nv) + " " + std::to_string(np) + "\n0 " +
+                    std::to_string(radius) + " 0\n";
+    for (int r = 1; r < rings; r++)
+        for (int k = 0; k < segments; k++) {
+            const double a = 3.141592653589793 * r / rings, b = 2 * 3.141592653589793 * k / segments;
+            s += std::to_string(radius * std::sin(a) * std::cos(b)) + " " + std::to_string(radius * std::cos(a)) +
+                 " " + std::to_string(radius * std::sin(a) * std::sin(b)) + "\n";
+        }
+    s += "0 " + std::to_string(-radius) + " 0\n";
+    const auto at = [&](int r, int k) { return 1 + (r - 1) * segments + (k + segments) % segments; };
+    for (int k = 0; k < segments; k++)
+        s += "0xF00 3 0 " + std::to_string(at(1, k + 1)) + " " + std::to_string(at(1, k)) + "\n";
+    for (int r = 1; r < rings - 1; r++)
+        for (int k = 0; k < segments; k++)
+            s += "0xF00 4 " + std::to_string(at(r, k)) + " " + std::to_string(at(r, k + 1)) + " " +
+                 std::to_string(at(r + 1, k + 1)) + " " + std::to_string(at(r + 1, k)) + "\n";
+    for (int k = 0; k < segments; k++)
+        s += "0xF00 3 " + std::to_string(nv - 1) + " " + std::to_string(at(rings - 1, k)) + " " +
+             std::to_string(at(rings - 1, k + 1)) + "\n";
+    return s;
+}
+
+// The vector code the processor may run must leave every vertex, point and pixel as the
+// portable code does: in windows from a few cells (every line clipped) to the whole screen
+// (lines of hundreds of pixels, more pixels of one colour than the wide drawing lists at
+// once), with the model near and far and turned about every axis.
+TEST_F(ModelWindowTest, TheVectorCodeDrawsWhatThePortableCodeDraws) {
+    std::mt19937 rng(21);
+    const unsigned sizes[][2] = {{26, 13}, {53, 25}, {2, 1}, {40, 17}};
+    for (int model = 0; model < 16; model++) {
+        const unsigned* size = sizes[model % 4];
+        PLGWindow best(0, 0, size[0] - 1, size[1] - 1), portable(0, 0, size[0] - 1, size[1] - 1);
+        portable.set_isa(VrIsa::Portable);
+        const std::string text = model < 4    ? sphere_model(16, 8, 500)
+                                 : model < 8  ? grid_model(24, model % 2 == 1, rng)
+                                 : model < 12 ? soup_model(rng)
+                                              : sphere_model(5 + model, 3 + model % 5, 900);
+        ASSERT_EQ(load_text(best, text), 1);
+        ASSERT_EQ(load_text(portable, text), 1);
+        if (model % 3 == 1) best.delta_distance(-3800), portable.delta_distance(-3800);
+        if (model == 10) best.set_backface_flag(0), portable.set_backface_flag(0);
+        for (int frame = 0; frame < 60; frame++) {
+            const int turn[3] = {static_cast<int>(rng() % 720) - 360, static_cast<int>(rng() % 31) - 15,
+                                 frame % 5 ? 0 : static_cast<int>(rng() % 360)};
+            for (PLGWindow* w : {&best, &portable}) {
+                w->rotate_Y(turn[1]);
+                if (frame % 3 == 0) w->rotate_X(turn[0]);
+                w->rotate_Z(turn[2]);
+                w->render();
+            }
+            for (int i = 0; i < best.get_nverts(); i++) {
+                const VR_Vertex &a = best.vertex(i), &b = portable.vertex(i);
+                ASSERT_TRUE(a.x == b.x && a.y == b.y && a.z == b.z) << "model " << model << ", vertex " << i;
+                ASSERT_EQ(best.projection(i).x, portable.projection(i).x) << "model " << model << ", vertex " << i;
+                ASSERT_EQ(best.projection(i).y, portable.projection(i).y) << "model " << model << ", vertex " << i;
+            }
+            ASSERT_EQ(store_bytes(best), store_bytes(portable)) << "model " << model << ", frame " << frame;
+        }
+    }
+}
+
 TEST_F(ModelWindowTest, ResizeLimits) {
     PLGWindow w(0, 0, 25, 12);
     const unsigned refused[][2] = {{54, 25}, {53, 26}, {0, 13}, {26, 0}, {65536, 13}, {13, 65537}};
