@@ -12,7 +12,6 @@
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
-#define ZAV_LINES_WIDE 1
 #endif
 
 float SinTab[360];
@@ -73,7 +72,8 @@ inline int facing_away(const VR_Vertex* verts, const Index* idx) {
 // pack saturates the rest). Returns how many vertices it did (a multiple of four).
 __attribute__((target("avx"), always_inline)) inline __m128i avx_pixels(__m256d v, __m256d lo,
                                                                           __m256d hi, __m128i centre) {
-    v = _mm256_min_pd(_mm256_blendv_pd(lo, v, _mm256_cmp_pd(v, lo, _CMP_GT_OQ)), hi);
+    // The instruction's maximum gives its second operand when the first is a NaN.
+    v = _mm256_min_pd(_mm256_max_pd(v, lo), hi);
     return _mm_add_epi32(_mm256_cvttpd_epi32(_mm256_floor_pd(v)), centre);
 }
 
@@ -119,7 +119,7 @@ VR_Window::VR_Window(unsigned ax1, unsigned ay1, unsigned ax2, unsigned ay2)
     : GraphicsWindow(ax1, ay1, ax2, ay2), nverts(0), npolys(-1), verts(nullptr), polys(nullptr),
       projected(nullptr), pairs(nullptr), npairs(0), facing(nullptr),
       turn_verts(nullptr), line_ends(nullptr), line_color(nullptr), line_plan(nullptr),
-      pixel_list(nullptr), isa(VrIsa::Best) {
+      pixel_list(nullptr), pair_blocks(nullptr), turn_blocks(nullptr), isa(VrIsa::Best) {
     backface_flag = 1;
     fill_tables();
     distance = 5000.0f;
@@ -163,6 +163,8 @@ void VR_Window::free_links() {
     delete[] line_color;
     delete[] line_plan;
     delete[] pixel_list;
+    delete[] pair_blocks;
+    delete[] turn_blocks;
     pairs = nullptr;
     facing = nullptr;
     turn_verts = nullptr;
@@ -170,6 +172,8 @@ void VR_Window::free_links() {
     line_color = nullptr;
     line_plan = nullptr;
     pixel_list = nullptr;
+    pair_blocks = nullptr;
+    turn_blocks = nullptr;
     npairs = 0;
 }
 
@@ -179,10 +183,12 @@ void VR_Window::link_edges() {
     for (int p = 0; p < npolys; p++) edges += static_cast<size_t>(polys[p].count);
     pairs = new EdgePair[edges > 0 ? edges : 1];
     // Zeroed: the planner reads whole groups of four, past the frame's last line.
-    line_ends = new uint64_t[edges + 4]();
-    line_color = new uint32_t[edges + 4]();
-    line_plan = new zav_line::LinePlans4[edges / 4 + 2]();
-    facing = new uint8_t[npolys > 0 ? npolys + 1 : 1]();
+    // Room past the last line for the planner's groups of four and the vector code's blocks.
+    line_ends = new uint64_t[edges + 32]();
+    line_color = new uint32_t[edges + 32]();
+    line_plan = new zav_line::LinePlans4[edges / 4 + 9]();
+    const size_t poly_blocks = (static_cast<size_t>(npolys > 0 ? npolys : 0) + 15) / 16;
+    facing = new uint8_t[16 * poly_blocks + 4]();   // the vector code reads four bytes at a time
     turn_verts = new int32_t[npolys > 0 ? 3 * npolys : 1]();
     for (int p = 0; p < npolys; p++)
         if (polys[p].count >= 3)
@@ -210,6 +216,17 @@ void VR_Window::link_edges() {
             }
         }
     }
+    pair_blocks = new PairBlock[(npairs + 15) / 16 + 1]();
+    for (uint32_t i = 0; i < npairs; i++) {
+        PairBlock& block = pair_blocks[i / 16];
+        const EdgePair& e = pairs[i];
+        const unsigned k = i % 16;
+        block.a[k] = e.a, block.b[k] = e.b, block.p1[k] = e.p1, block.p2[k] = e.p2, block.color[k] = e.color;
+        block.opposite |= uint32_t{e.opposite} << k;
+    }
+    turn_blocks = new TurnBlock[poly_blocks + 1]();
+    for (int p = 0; p < npolys; p++)
+        for (int k = 0; k < 3; k++) turn_blocks[p / 16].v[k][p % 16] = 4 * turn_verts[3 * p + k];
 }
 
 void VR_Window::rotate(int degrees, float VR_Vertex::*a, float VR_Vertex::*b) {
@@ -270,32 +287,16 @@ void VR_Window::render() {
     // The frame is decided before anything is drawn, in passes whose outcomes are stored
     // rather than branched on: a turning model makes those branches unpredictable.
     // 1. Which polygons face the viewer.
+    const bool vector = wide();
     if (!backface_flag) {
         std::memset(facing + 1, 1, static_cast<size_t>(npolys));
+    } else if (vector) {
+        find_facing_wide();
     } else {
         for (int p = 0; p < npolys; p++) facing[p + 1] = !facing_away(verts, turn_verts + 3 * p);
     }
-    // 2. The lines, run after run. A shared edge is drawn once when both its ends are in the
-    //    store: the line is stepped from its upper end, so either way gives the same pixels.
-    //    With an end outside, clipping may differ with the direction, so an edge the two
-    //    polygons draw in opposite directions is then drawn in each direction that is seen.
-    const unsigned xmax = xpixels - 1u, ymax = ypixels - 1u;
-    const VR_Point* const pts = projected;
-    size_t n = 0;
-    for (const EdgePair *e = pairs, *end = pairs + npairs; e < end; e++) {
-        // A negative coordinate, as 16 bits, is past any store's last pixel.
-        uint32_t a, b;
-        std::memcpy(&a, &pts[e->a], 4);
-        std::memcpy(&b, &pts[e->b], 4);
-        const uint32_t in = ((a & 0xFFFF) <= xmax) & ((a >> 16) <= ymax) &
-                            ((b & 0xFFFF) <= xmax) & ((b >> 16) <= ymax);
-        const uint32_t first = facing[e->p1], second = facing[e->p2], opposite = e->opposite;
-        const uint32_t color_clip = e->color | (in ^ 1u) << 8;
-        line_ends[n] = a | uint64_t{b} << 32, line_color[n] = color_clip;
-        n += first | (second & (in | (opposite ^ 1u)));
-        line_ends[n] = b | uint64_t{a} << 32, line_color[n] = color_clip;
-        n += second & (in ^ 1u) & opposite;
-    }
+    // 2. The lines, run after run.
+    const size_t n = vector ? choose_lines_wide() : choose_lines(0, npairs, 0);
     // 3. The plans of the lines, then the drawing: a line with both ends in the store needs
     //    no clipping (the plans of the others are not used).
     const ptrdiff_t pitch = xpixels;
@@ -308,20 +309,49 @@ void VR_Window::render() {
         const uint32_t a = static_cast<uint32_t>(line_ends[i]), b = static_cast<uint32_t>(line_ends[i] >> 32);
         line_plan[i / 4].set(i % 4, zav_line::plan_line(pitch, a & 0xFFFF, a >> 16, b & 0xFFFF, b >> 16));
     }
-    draw_lines(n);
+    if (vector && size_t{xpixels} * ypixels <= 65536 && std::max(xpixels, ypixels) <= PIXEL_LIST_LINE)
+        draw_lines_wide(n);
+    else
+        draw_lines(n);
     refresh();
+}
+
+bool VR_Window::wide() const {
+#ifdef ZAV_VR_WIDE
+    static const bool have = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                             __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512dq");
+    return have && isa == VrIsa::Best;
+#else
+    return false;
+#endif
+}
+
+// The lines of pairs first..last, appended at n; returns the new count. A shared edge is drawn
+// once when both its ends are in the store: the line is stepped from its upper end, so either
+// way gives the same pixels. With an end outside, clipping may differ with the direction, so
+// an edge the two polygons draw in opposite directions is then drawn in each direction seen.
+size_t VR_Window::choose_lines(size_t first, size_t last, size_t n) {
+    const unsigned xmax = xpixels - 1u, ymax = ypixels - 1u;
+    const VR_Point* const pts = projected;
+    for (const EdgePair *e = pairs + first, *end = pairs + last; e < end; e++) {
+        // A negative coordinate, as 16 bits, is past any store's last pixel.
+        uint32_t a, b;
+        std::memcpy(&a, &pts[e->a], 4);
+        std::memcpy(&b, &pts[e->b], 4);
+        const uint32_t in = ((a & 0xFFFF) <= xmax) & ((a >> 16) <= ymax) &
+                            ((b & 0xFFFF) <= xmax) & ((b >> 16) <= ymax);
+        const uint32_t first_seen = facing[e->p1], second = facing[e->p2], opposite = e->opposite;
+        const uint32_t color_clip = e->color | (in ^ 1u) << 8;
+        line_ends[n] = a | uint64_t{b} << 32, line_color[n] = color_clip;
+        n += first_seen | (second & (in | (opposite ^ 1u)));
+        line_ends[n] = b | uint64_t{a} << 32, line_color[n] = color_clip;
+        n += second & (in ^ 1u) & opposite;
+    }
+    return n;
 }
 
 // The planned lines in order; a line with an end outside the store is clipped.
 void VR_Window::draw_lines(size_t n) {
-#ifdef ZAV_LINES_WIDE
-    static const bool have_wide = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
-    if (have_wide && isa == VrIsa::Best && size_t{xpixels} * ypixels <= 65536 &&
-        std::max(xpixels, ypixels) <= PIXEL_LIST_LINE) {
-        draw_lines_wide(n);
-        return;
-    }
-#endif
     unsigned char* const store = pixels;
     for (size_t i = 0; i < n; i++) {
         const unsigned char color = static_cast<unsigned char>(line_color[i]);
@@ -335,71 +365,6 @@ void VR_Window::draw_lines(size_t n) {
         }
     }
 }
-
-#ifdef ZAV_LINES_WIDE
-// The same lines, their pixels worked out 32 at a time: pixel k of a plan is at
-// start + k * along + ((0x8000 + k * step) >> 16) * across, which in a store of at most
-// 65,536 bytes is exact in 16-bit arithmetic modulo 2^16. The pixels of a run of one colour
-// are listed one after the other (a line's 32 places are written whole and the next line's
-// start overwrites those past its end), then stored in one loop: no line ends in a branch
-// of its own length, which the processor cannot foretell. Lines of one colour may be drawn
-// in any order; a clipped line, a new colour or a full list first stores the list so far.
-__attribute__((target("avx512f,avx512bw"))) void VR_Window::draw_lines_wide(size_t n) {
-    if (!pixel_list) pixel_list = new uint16_t[PIXEL_LIST_ROOM + PIXEL_LIST_LINE + 32];
-    uint16_t* const list = pixel_list;
-    unsigned char* const store = pixels;
-    const __m512i iota = _mm512_set_epi16(31, 30, 29, 28, 27, 26, 25, 24, 23, 22, 21, 20, 19, 18, 17, 16,
-                                          15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
-    const __m512i thirty_two = _mm512_set1_epi16(32);
-    size_t used = 0;
-    unsigned color = 0;
-    const auto store_list = [&] {
-        const unsigned char c = static_cast<unsigned char>(color);
-        size_t j = 0;
-        for (; j + 8 <= used; j += 8) {
-            const uint16_t* at = list + j;
-            store[at[0]] = c, store[at[1]] = c, store[at[2]] = c, store[at[3]] = c;
-            store[at[4]] = c, store[at[5]] = c, store[at[6]] = c, store[at[7]] = c;
-        }
-        for (; j < used; j++) store[list[j]] = c;
-        used = 0;
-    };
-    for (size_t i = 0; i < n; i++) {
-        const uint32_t color_clip = line_color[i];
-        if (color_clip != color || used > PIXEL_LIST_ROOM) {
-            store_list();
-            color = color_clip & 0xFF;
-            if (color_clip >> 8) {
-                VR_Point a, b;
-                std::memcpy(&a, &line_ends[i], 4);
-                std::memcpy(&b, reinterpret_cast<const unsigned char*>(&line_ends[i]) + 4, 4);
-                clipline(a.x, a.y, b.x, b.y, static_cast<unsigned char>(color), 1);
-                continue;
-            }
-        }
-        const zav_line::LinePlans4& g = line_plan[i / 4];
-        const int k = static_cast<int>(i % 4);
-        const __m512i start = _mm512_set1_epi16(static_cast<short>(g.start[k]));
-        const __m512i along = _mm512_set1_epi16(static_cast<short>(g.along[k]));
-        const __m512i across = _mm512_set1_epi16(static_cast<short>(g.across[k]));
-        // A slope of 1.0 as 0xFFFF: (0x8000 + k * 0xFFFF) >> 16 is k for every k up to 0x8000.
-        const __m512i step = _mm512_set1_epi16(static_cast<short>(g.step[k] > 0xFFFF ? 0xFFFF : g.step[k]));
-        const unsigned count = g.count[k];
-        __m512i along_at = iota;
-        for (unsigned c = 0;; c += 32) {
-            const __m512i lo = _mm512_mullo_epi16(along_at, step);
-            const __m512i minor = _mm512_add_epi16(_mm512_mulhi_epu16(along_at, step), _mm512_srli_epi16(lo, 15));
-            const __m512i at = _mm512_add_epi16(_mm512_add_epi16(start, _mm512_mullo_epi16(along_at, along)),
-                                                _mm512_mullo_epi16(minor, across));
-            _mm512_storeu_si512(list + used + c, at);
-            if (c + 32 > count) break;
-            along_at = _mm512_add_epi16(along_at, thirty_two);
-        }
-        used += count + 1;
-    }
-    store_list();
-}
-#endif
 
 void VR_Window::resize(unsigned width, unsigned height) {
     if (width == xsize && height == ysize) return;

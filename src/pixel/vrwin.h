@@ -7,6 +7,10 @@
 
 #include <cstdint>
 
+#if defined(__x86_64__)
+#define ZAV_VR_WIDE 1   // the 512-bit passes are built, and run where the processor has them
+#endif
+
 struct VR_Vertex {
     float x, y, z, w;   // w is 1.0 once loaded; nothing reads it
 };
@@ -93,7 +97,12 @@ private:
     void project_all();
     void link_edges();
     void free_links();
+    bool wide() const;
+    size_t choose_lines(size_t first, size_t last, size_t n);
     void draw_lines(size_t n);
+    // The same passes in 512-bit vector code, for processors that have it (wide() says so).
+    void find_facing_wide();
+    size_t choose_lines_wide();
     void draw_lines_wide(size_t n);
 
     // The model's lines, gathered once a load. Polygons of one colour that follow each other
@@ -122,5 +131,17 @@ private:
     static constexpr size_t PIXEL_LIST_ROOM = 4096;
     static constexpr uint16_t PIXEL_LIST_LINE = 1024;
     uint16_t* pixel_list;
+    // The pairs and the turn vertices again in blocks of sixteen, for the vector code; the
+    // last block is filled up with pairs of no polygon and polygons of vertex 0 three times.
+    struct PairBlock {
+        int32_t a[16], b[16], p1[16], p2[16];
+        uint32_t color[16];
+        uint32_t opposite;   // bit k: pair k's second polygon draws it from b to a
+    };
+    struct TurnBlock {
+        int32_t v[3][16];   // four times the vertex numbers: the place of its x among floats
+    };
+    PairBlock* pair_blocks;
+    TurnBlock* turn_blocks;
     VrIsa isa;
 };

@@ -1,0 +1,177 @@
+// The model window's passes over a frame in 512-bit vector code: which polygons face the
+// viewer, which lines are drawn, and the drawing of the lines. Each leaves exactly what the
+// portable passes in vrwin.cpp leave; render picks these where the processor has them.
+#include "pixel/vrwin.h"
+
+#include <algorithm>
+#include <cstring>
+
+#ifdef ZAV_VR_WIDE
+#include <immintrin.h>
+
+// GCC 12's headers start several of these intrinsics from a deliberately undefined register,
+// which its own flow analysis then reports.
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
+#define ZAV_WIDE __attribute__((target("avx512f,avx512bw,avx512vl,avx512dq,popcnt")))
+
+namespace {
+
+// Eight cross products ax * by - ay * bx of single-precision differences, in double, rounded
+// to single.
+ZAV_WIDE inline __m256 cross8(__m256 ax, __m256 ay, __m256 bx, __m256 by) {
+    return _mm512_cvtpd_ps(_mm512_sub_pd(_mm512_mul_pd(_mm512_cvtps_pd(ax), _mm512_cvtps_pd(by)),
+                                         _mm512_mul_pd(_mm512_cvtps_pd(ay), _mm512_cvtps_pd(bx))));
+}
+
+// Sixteen loads from base at the given places, in units of Scale bytes.
+ZAV_WIDE inline __m512 gather(__m512i at, const float* base) { return _mm512_i32gather_ps(at, base, 4); }
+template <int Scale>
+ZAV_WIDE inline __m512i gather(__m512i at, const void* base) {
+    return _mm512_i32gather_epi32(at, base, Scale);
+}
+
+}  // namespace
+
+// Sixteen polygons at a time: the turn of the first three vertices, each difference in
+// single precision and the cross product in double, rounded to single before its sign is
+// taken, as facing_away does.
+ZAV_WIDE void VR_Window::find_facing_wide() {
+    const float* const x = &verts[0].x;
+    const float* const y = &verts[0].y;
+    const __m128i one = _mm_set1_epi8(1);
+    const __m256 zero = _mm256_setzero_ps();
+    for (int p = 0; p < npolys; p += 16) {
+        const TurnBlock& t = turn_blocks[p / 16];
+        const __m512i v0 = _mm512_loadu_si512(t.v[0]), v1 = _mm512_loadu_si512(t.v[1]);
+        const __m512i v2 = _mm512_loadu_si512(t.v[2]);
+        const __m512 x0 = gather(v0, x), y0 = gather(v0, y);
+        const __m512 ax = _mm512_sub_ps(gather(v1, x), x0);
+        const __m512 ay = _mm512_sub_ps(gather(v1, y), y0);
+        const __m512 bx = _mm512_sub_ps(gather(v2, x), x0);
+        const __m512 by = _mm512_sub_ps(gather(v2, y), y0);
+        const __m256 low = cross8(_mm512_castps512_ps256(ax), _mm512_castps512_ps256(ay),
+                                  _mm512_castps512_ps256(bx), _mm512_castps512_ps256(by));
+        const __m256 high = cross8(_mm512_extractf32x8_ps(ax, 1), _mm512_extractf32x8_ps(ay, 1),
+                                   _mm512_extractf32x8_ps(bx, 1), _mm512_extractf32x8_ps(by, 1));
+        const unsigned away = _mm256_cmp_ps_mask(low, zero, _CMP_LT_OQ) |
+                              unsigned{_mm256_cmp_ps_mask(high, zero, _CMP_LT_OQ)} << 8;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(facing + 1 + p),
+                         _mm_maskz_mov_epi8(static_cast<__mmask16>(~away), one));
+    }
+}
+
+// Sixteen pairs at a time, the lines of those drawn packed with compression in pair order.
+// A block where a pair is drawn both ways (an end outside, polygons drawing it in opposite
+// directions, both seen) is rare and left to the portable pass, which keeps the order.
+ZAV_WIDE size_t VR_Window::choose_lines_wide() {
+    const int* const pts = reinterpret_cast<const int*>(projected);
+    // A point is inside when both its halves are at most the limits, taken unsigned: a
+    // negative coordinate is past any store's last pixel.
+    const __m512i limit = _mm512_set1_epi32(static_cast<int>((ypixels - 1u) << 16 | (xpixels - 1u)));
+    const __m512i low_byte = _mm512_set1_epi32(0xFF), clip = _mm512_set1_epi32(0x100);
+    const __m512i all = _mm512_set1_epi32(-1);
+    const __m512i a_b_low = _mm512_setr_epi32(0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23);
+    const __m512i a_b_high = _mm512_setr_epi32(8, 24, 9, 25, 10, 26, 11, 27, 12, 28, 13, 29, 14, 30, 15, 31);
+    size_t n = 0;
+    for (uint32_t first = 0; first < npairs; first += 16) {
+        const PairBlock& block = pair_blocks[first / 16];
+        const __m512i a = gather<4>(_mm512_loadu_si512(block.a), pts);
+        const __m512i b = gather<4>(_mm512_loadu_si512(block.b), pts);
+        const __m512i seen1 = gather<1>(_mm512_loadu_si512(block.p1), facing);
+        const __m512i seen2 = gather<1>(_mm512_loadu_si512(block.p2), facing);
+        const unsigned first_seen = _mm512_test_epi32_mask(seen1, low_byte);
+        const unsigned second = _mm512_test_epi32_mask(seen2, low_byte);
+        const __mmask32 halves = _mm512_cmple_epu16_mask(a, limit) & _mm512_cmple_epu16_mask(b, limit);
+        const unsigned in = _mm512_cmpeq_epi32_mask(_mm512_movm_epi16(halves), all);
+        const unsigned opposite = block.opposite;
+        if (second & ~in & opposite) {
+            n = choose_lines(first, std::min<uint32_t>(first + 16, npairs), n);
+            continue;
+        }
+        const __mmask16 drawn = static_cast<__mmask16>(first_seen | (second & (in | ~opposite)));
+        const __m512i color = _mm512_loadu_si512(block.color);
+        const __m512i color_clip = _mm512_mask_or_epi32(color, static_cast<__mmask16>(~in), color, clip);
+        _mm512_storeu_si512(line_color + n, _mm512_maskz_compress_epi32(drawn, color_clip));
+        const __mmask8 drawn_low = static_cast<__mmask8>(drawn), drawn_high = static_cast<__mmask8>(drawn >> 8);
+        _mm512_storeu_si512(line_ends + n, _mm512_maskz_compress_epi64(drawn_low, _mm512_permutex2var_epi32(a, a_b_low, b)));
+        n += static_cast<size_t>(__builtin_popcount(drawn_low));
+        _mm512_storeu_si512(line_ends + n, _mm512_maskz_compress_epi64(drawn_high, _mm512_permutex2var_epi32(a, a_b_high, b)));
+        n += static_cast<size_t>(__builtin_popcount(drawn_high));
+    }
+    return n;
+}
+
+// The same lines, their pixels worked out 32 at a time: pixel k of a plan is at
+// start + k * along + ((0x8000 + k * step) >> 16) * across, which in a store of at most
+// 65,536 bytes is exact in 16-bit arithmetic modulo 2^16. The pixels of a run of one colour
+// are listed one after the other (a line's 32 places are written whole and the next line's
+// start overwrites those past its end), then stored in one loop: no line ends in a branch
+// of its own length, which the processor cannot foretell. Lines of one colour may be drawn
+// in any order; a clipped line, a new colour or a full list first stores the list so far.
+ZAV_WIDE void VR_Window::draw_lines_wide(size_t n) {
+    if (!pixel_list) pixel_list = new uint16_t[PIXEL_LIST_ROOM + PIXEL_LIST_LINE + 32];
+    uint16_t* const list = pixel_list;
+    unsigned char* const store = pixels;
+    const __m512i iota = _mm512_set_epi16(31, 30, 29, 28, 27, 26, 25, 24, 23, 22, 21, 20, 19, 18, 17, 16,
+                                          15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
+    const __m512i thirty_two = _mm512_set1_epi16(32);
+    size_t used = 0;
+    unsigned color = 0;
+    const auto store_list = [&] {
+        const unsigned char c = static_cast<unsigned char>(color);
+        size_t j = 0;
+        for (; j + 8 <= used; j += 8) {
+            const uint16_t* at = list + j;
+            store[at[0]] = c, store[at[1]] = c, store[at[2]] = c, store[at[3]] = c;
+            store[at[4]] = c, store[at[5]] = c, store[at[6]] = c, store[at[7]] = c;
+        }
+        for (; j < used; j++) store[list[j]] = c;
+        used = 0;
+    };
+    for (size_t i = 0; i < n; i++) {
+        const uint32_t color_clip = line_color[i];
+        if (color_clip != color || used > PIXEL_LIST_ROOM) {
+            store_list();
+            color = color_clip & 0xFF;
+            if (color_clip >> 8) {
+                VR_Point a, b;
+                std::memcpy(&a, &line_ends[i], 4);
+                std::memcpy(&b, reinterpret_cast<const unsigned char*>(&line_ends[i]) + 4, 4);
+                clipline(a.x, a.y, b.x, b.y, static_cast<unsigned char>(color), 1);
+                continue;
+            }
+        }
+        const zav_line::LinePlans4& g = line_plan[i / 4];
+        const int k = static_cast<int>(i % 4);
+        const __m512i start = _mm512_set1_epi16(static_cast<short>(g.start[k]));
+        const __m512i along = _mm512_set1_epi16(static_cast<short>(g.along[k]));
+        const __m512i across = _mm512_set1_epi16(static_cast<short>(g.across[k]));
+        // A slope of 1.0 as 0xFFFF: (0x8000 + k * 0xFFFF) >> 16 is k for every k up to 0x8000.
+        const __m512i step = _mm512_set1_epi16(static_cast<short>(g.step[k] > 0xFFFF ? 0xFFFF : g.step[k]));
+        const unsigned count = g.count[k];
+        __m512i along_at = iota;
+        for (unsigned c = 0;; c += 32) {
+            const __m512i lo = _mm512_mullo_epi16(along_at, step);
+            const __m512i minor = _mm512_add_epi16(_mm512_mulhi_epu16(along_at, step), _mm512_srli_epi16(lo, 15));
+            const __m512i at = _mm512_add_epi16(_mm512_add_epi16(start, _mm512_mullo_epi16(along_at, along)),
+                                                _mm512_mullo_epi16(minor, across));
+            _mm512_storeu_si512(list + used + c, at);
+            if (c + 32 > count) break;
+            along_at = _mm512_add_epi16(along_at, thirty_two);
+        }
+        used += count + 1;
+    }
+    store_list();
+}
+
+#else
+
+// Without the vector code these are never called (wide() is false); they are the portable passes.
+void VR_Window::find_facing_wide() {
+    for (int p = 0; p < npolys; p++) facing[p + 1] = backface(p) ? 0 : 1;
+}
+size_t VR_Window::choose_lines_wide() { return choose_lines(0, npairs, 0); }
+void VR_Window::draw_lines_wide(size_t n) { draw_lines(n); }
+
+#endif
