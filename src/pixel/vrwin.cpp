@@ -226,7 +226,7 @@ void VR_Window::link_edges() {
     }
     turn_blocks = new TurnBlock[poly_blocks + 1]();
     for (int p = 0; p < npolys; p++)
-        for (int k = 0; k < 3; k++) turn_blocks[p / 16].v[k][p % 16] = 4 * turn_verts[3 * p + k];
+        for (int k = 0; k < 3; k++) turn_blocks[p / 16].v[k][p % 16] = turn_verts[3 * p + k];
 }
 
 void VR_Window::rotate(int degrees, float VR_Vertex::*a, float VR_Vertex::*b) {
@@ -319,7 +319,8 @@ void VR_Window::render() {
 bool VR_Window::wide() const {
 #ifdef ZAV_VR_WIDE
     static const bool have = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-                             __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512dq");
+                             __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512dq") &&
+                             __builtin_cpu_supports("avx512vbmi");
     return have && isa == VrIsa::Best;
 #else
     return false;

@@ -103,6 +103,7 @@ private:
     // The same passes in 512-bit vector code, for processors that have it (wide() says so).
     void find_facing_wide();
     size_t choose_lines_wide();
+    bool small_for_tables() const;
     void draw_lines_wide(size_t n);
 
     // The model's lines, gathered once a load. Polygons of one colour that follow each other
@@ -139,7 +140,7 @@ private:
         uint32_t opposite;   // bit k: pair k's second polygon draws it from b to a
     };
     struct TurnBlock {
-        int32_t v[3][16];   // four times the vertex numbers: the place of its x among floats
+        int32_t v[3][16];
     };
     PairBlock* pair_blocks;
     TurnBlock* turn_blocks;

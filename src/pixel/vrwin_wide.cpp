@@ -13,7 +13,7 @@
 // which its own flow analysis then reports.
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 
-#define ZAV_WIDE __attribute__((target("avx512f,avx512bw,avx512vl,avx512dq,popcnt")))
+#define ZAV_WIDE __attribute__((target("avx512f,avx512bw,avx512vl,avx512dq,avx512vbmi,popcnt")))
 
 namespace {
 
@@ -24,32 +24,100 @@ ZAV_WIDE inline __m256 cross8(__m256 ax, __m256 ay, __m256 bx, __m256 by) {
                                          _mm512_mul_pd(_mm512_cvtps_pd(ay), _mm512_cvtps_pd(bx))));
 }
 
-// Sixteen loads from base at the given places, in units of Scale bytes.
-ZAV_WIDE inline __m512 gather(__m512i at, const float* base) { return _mm512_i32gather_ps(at, base, 4); }
-template <int Scale>
-ZAV_WIDE inline __m512i gather(__m512i at, const void* base) {
-    return _mm512_i32gather_epi32(at, base, Scale);
+// Where the vector code looks up sixteen vertices' coordinates, points and facings: in
+// memory, with gathers, or for a model of at most 128 vertices and 255 polygons in tables
+// held in registers, which this processor reads several times faster.
+struct Gathers {
+    const float* x;
+    const float* y;
+    const int* points;
+    const uint8_t* facing;
+    ZAV_WIDE __m512 vertex_x(__m512i v) const { return _mm512_i32gather_ps(_mm512_slli_epi32(v, 2), x, 4); }
+    ZAV_WIDE __m512 vertex_y(__m512i v) const { return _mm512_i32gather_ps(_mm512_slli_epi32(v, 2), y, 4); }
+    ZAV_WIDE __m512i point(__m512i v) const { return _mm512_i32gather_epi32(v, points, 4); }
+    // Four bytes from the polygon's on: its own is the lowest.
+    ZAV_WIDE __m512i seen(__m512i p) const { return _mm512_i32gather_epi32(p, facing, 1); }
+};
+
+// 128 entries of 32 bits in eight registers.
+struct Table {
+    __m512i part[8];
+    ZAV_WIDE __m512i operator[](__m512i at) const {
+        const __m512i q0 = _mm512_permutex2var_epi32(part[0], at, part[1]);
+        const __m512i q1 = _mm512_permutex2var_epi32(part[2], at, part[3]);
+        const __m512i q2 = _mm512_permutex2var_epi32(part[4], at, part[5]);
+        const __m512i q3 = _mm512_permutex2var_epi32(part[6], at, part[7]);
+        const __mmask16 b5 = _mm512_test_epi32_mask(at, _mm512_set1_epi32(32));
+        const __mmask16 b6 = _mm512_test_epi32_mask(at, _mm512_set1_epi32(64));
+        return _mm512_mask_blend_epi32(b6, _mm512_mask_blend_epi32(b5, q0, q1), _mm512_mask_blend_epi32(b5, q2, q3));
+    }
+};
+
+// A mask of the first n of lanes (n may be 0 or less, or more than lanes).
+inline uint64_t first_lanes(int n, int lanes) {
+    return n >= lanes ? (lanes == 64 ? ~uint64_t{0} : (uint64_t{1} << lanes) - 1) : n <= 0 ? 0 : (uint64_t{1} << n) - 1;
 }
 
-}  // namespace
+struct Tables {
+    static constexpr int MAX_VERTS = 128, MAX_POLYS = 255;
+    Table x, y, points;
+    __m512i facing[4];   // 256 bytes
+
+    // The coordinates out of the vertices, four floats apart; past the last vertex zeros.
+    ZAV_WIDE void load_vertices(const VR_Vertex* verts, int n) {
+        const __m512i x_of = _mm512_setr_epi32(0, 4, 8, 12, 16, 20, 24, 28, 0, 4, 8, 12, 16, 20, 24, 28);
+        const __m512i y_of = _mm512_add_epi32(x_of, _mm512_set1_epi32(1));
+        for (int k = 0; k < 8; k++) {
+            __m512 q[4];
+            for (int j = 0; j < 4; j++) {
+                const int first = 16 * k + 4 * j;
+                const __mmask16 lanes = static_cast<__mmask16>(first_lanes(4 * (n - first), 16));
+                q[j] = _mm512_maskz_loadu_ps(lanes, lanes ? &verts[first].x : &verts[0].x);
+            }
+            x.part[k] = _mm512_castps_si512(_mm512_shuffle_f32x4(_mm512_permutex2var_ps(q[0], x_of, q[1]),
+                                                                 _mm512_permutex2var_ps(q[2], x_of, q[3]), 0x44));
+            y.part[k] = _mm512_castps_si512(_mm512_shuffle_f32x4(_mm512_permutex2var_ps(q[0], y_of, q[1]),
+                                                                 _mm512_permutex2var_ps(q[2], y_of, q[3]), 0x44));
+        }
+    }
+    ZAV_WIDE void load_points(const VR_Point* projected, int n) {
+        for (int k = 0; k < 8; k++) {
+            const __mmask16 lanes = static_cast<__mmask16>(first_lanes(n - 16 * k, 16));
+            points.part[k] = _mm512_maskz_loadu_epi32(lanes, lanes ? projected + 16 * k : projected);
+        }
+    }
+    ZAV_WIDE void load_facing(const uint8_t* from, int n) {
+        for (int k = 0; k < 4; k++) {
+            const __mmask64 lanes = first_lanes(n - 64 * k, 64);
+            facing[k] = _mm512_maskz_loadu_epi8(lanes, lanes ? from + 64 * k : from);
+        }
+    }
+
+    ZAV_WIDE __m512 vertex_x(__m512i v) const { return _mm512_castsi512_ps(x[v]); }
+    ZAV_WIDE __m512 vertex_y(__m512i v) const { return _mm512_castsi512_ps(y[v]); }
+    ZAV_WIDE __m512i point(__m512i v) const { return points[v]; }
+    // The polygon's byte in the lowest of four (the others are of no use).
+    ZAV_WIDE __m512i seen(__m512i p) const {
+        const __m512i low = _mm512_permutex2var_epi8(facing[0], p, facing[1]);
+        const __m512i high = _mm512_permutex2var_epi8(facing[2], p, facing[3]);
+        return _mm512_mask_blend_epi8(_mm512_movepi8_mask(p), low, high);
+    }
+};
 
 // Sixteen polygons at a time: the turn of the first three vertices, each difference in
 // single precision and the cross product in double, rounded to single before its sign is
 // taken, as facing_away does.
-ZAV_WIDE void VR_Window::find_facing_wide() {
-    const float* const x = &verts[0].x;
-    const float* const y = &verts[0].y;
+template <class Look, class Turns>
+ZAV_WIDE void find_facing_with(const Look& look, const Turns* turns, int npolys, uint8_t* facing) {
     const __m128i one = _mm_set1_epi8(1);
     const __m256 zero = _mm256_setzero_ps();
     for (int p = 0; p < npolys; p += 16) {
-        const TurnBlock& t = turn_blocks[p / 16];
+        const Turns& t = turns[p / 16];
         const __m512i v0 = _mm512_loadu_si512(t.v[0]), v1 = _mm512_loadu_si512(t.v[1]);
         const __m512i v2 = _mm512_loadu_si512(t.v[2]);
-        const __m512 x0 = gather(v0, x), y0 = gather(v0, y);
-        const __m512 ax = _mm512_sub_ps(gather(v1, x), x0);
-        const __m512 ay = _mm512_sub_ps(gather(v1, y), y0);
-        const __m512 bx = _mm512_sub_ps(gather(v2, x), x0);
-        const __m512 by = _mm512_sub_ps(gather(v2, y), y0);
+        const __m512 x0 = look.vertex_x(v0), y0 = look.vertex_y(v0);
+        const __m512 ax = _mm512_sub_ps(look.vertex_x(v1), x0), ay = _mm512_sub_ps(look.vertex_y(v1), y0);
+        const __m512 bx = _mm512_sub_ps(look.vertex_x(v2), x0), by = _mm512_sub_ps(look.vertex_y(v2), y0);
         const __m256 low = cross8(_mm512_castps512_ps256(ax), _mm512_castps512_ps256(ay),
                                   _mm512_castps512_ps256(bx), _mm512_castps512_ps256(by));
         const __m256 high = cross8(_mm512_extractf32x8_ps(ax, 1), _mm512_extractf32x8_ps(ay, 1),
@@ -64,8 +132,10 @@ ZAV_WIDE void VR_Window::find_facing_wide() {
 // Sixteen pairs at a time, the lines of those drawn packed with compression in pair order.
 // A block where a pair is drawn both ways (an end outside, polygons drawing it in opposite
 // directions, both seen) is rare and left to the portable pass, which keeps the order.
-ZAV_WIDE size_t VR_Window::choose_lines_wide() {
-    const int* const pts = reinterpret_cast<const int*>(projected);
+template <class Look, class Pairs, class Portable>
+ZAV_WIDE size_t choose_lines_with(const Look& look, const Pairs* blocks, uint32_t npairs, unsigned xpixels,
+                                  unsigned ypixels, uint64_t* line_ends, uint32_t* line_color,
+                                  const Portable& portable) {
     // A point is inside when both its halves are at most the limits, taken unsigned: a
     // negative coordinate is past any store's last pixel.
     const __m512i limit = _mm512_set1_epi32(static_cast<int>((ypixels - 1u) << 16 | (xpixels - 1u)));
@@ -75,18 +145,16 @@ ZAV_WIDE size_t VR_Window::choose_lines_wide() {
     const __m512i a_b_high = _mm512_setr_epi32(8, 24, 9, 25, 10, 26, 11, 27, 12, 28, 13, 29, 14, 30, 15, 31);
     size_t n = 0;
     for (uint32_t first = 0; first < npairs; first += 16) {
-        const PairBlock& block = pair_blocks[first / 16];
-        const __m512i a = gather<4>(_mm512_loadu_si512(block.a), pts);
-        const __m512i b = gather<4>(_mm512_loadu_si512(block.b), pts);
-        const __m512i seen1 = gather<1>(_mm512_loadu_si512(block.p1), facing);
-        const __m512i seen2 = gather<1>(_mm512_loadu_si512(block.p2), facing);
-        const unsigned first_seen = _mm512_test_epi32_mask(seen1, low_byte);
-        const unsigned second = _mm512_test_epi32_mask(seen2, low_byte);
+        const Pairs& block = blocks[first / 16];
+        const __m512i a = look.point(_mm512_loadu_si512(block.a));
+        const __m512i b = look.point(_mm512_loadu_si512(block.b));
+        const unsigned first_seen = _mm512_test_epi32_mask(look.seen(_mm512_loadu_si512(block.p1)), low_byte);
+        const unsigned second = _mm512_test_epi32_mask(look.seen(_mm512_loadu_si512(block.p2)), low_byte);
         const __mmask32 halves = _mm512_cmple_epu16_mask(a, limit) & _mm512_cmple_epu16_mask(b, limit);
         const unsigned in = _mm512_cmpeq_epi32_mask(_mm512_movm_epi16(halves), all);
         const unsigned opposite = block.opposite;
         if (second & ~in & opposite) {
-            n = choose_lines(first, std::min<uint32_t>(first + 16, npairs), n);
+            n = portable(first, std::min<uint32_t>(first + 16, npairs), n);
             continue;
         }
         const __mmask16 drawn = static_cast<__mmask16>(first_seen | (second & (in | ~opposite)));
@@ -101,6 +169,33 @@ ZAV_WIDE size_t VR_Window::choose_lines_wide() {
     }
     return n;
 }
+
+}  // namespace
+
+bool VR_Window::small_for_tables() const { return nverts <= Tables::MAX_VERTS && npolys <= Tables::MAX_POLYS; }
+
+ZAV_WIDE void VR_Window::find_facing_wide() {
+    if (small_for_tables()) {
+        Tables t;
+        t.load_vertices(verts, nverts);
+        find_facing_with(t, turn_blocks, npolys, facing);
+    } else {
+        find_facing_with(Gathers{&verts[0].x, &verts[0].y, nullptr, nullptr}, turn_blocks, npolys, facing);
+    }
+}
+
+ZAV_WIDE size_t VR_Window::choose_lines_wide() {
+    const auto portable = [this](size_t first, size_t last, size_t n) { return choose_lines(first, last, n); };
+    if (small_for_tables()) {
+        Tables t;
+        t.load_points(projected, nverts);
+        t.load_facing(facing, npolys + 1);
+        return choose_lines_with(t, pair_blocks, npairs, xpixels, ypixels, line_ends, line_color, portable);
+    }
+    return choose_lines_with(Gathers{nullptr, nullptr, reinterpret_cast<const int*>(projected), facing}, pair_blocks,
+                             npairs, xpixels, ypixels, line_ends, line_color, portable);
+}
+
 
 // The same lines, their pixels worked out 32 at a time: pixel k of a plan is at
 // start + k * along + ((0x8000 + k * step) >> 16) * across, which in a store of at most

@@ -253,10 +253,10 @@ std::string grid_model(int n, bool one_color, std::mt19937& rng) {
     return s;
 }
 
-// Polygons of 1 to 5 vertices over a few vertices: edges shared by three or more polygons,
-// in both directions, a vertex repeated within a polygon, colours in runs of any length.
-std::string soup_model(std::mt19937& rng) {
-    const int nv = 7, np = 40;
+// Polygons of 1 to 5 vertices over a few vertices (seven unless asked): edges shared by three
+// or more polygons, in both directions, a vertex repeated within a polygon, colours in runs
+// of any length.
+std::string soup_model(std::mt19937& rng, int np = 40, int nv = 7) {
     std::string s = "soup " + std::to_string(nv) + " " + std::to_string(np) + "\n";
     for (int i = 0; i < nv; i++)
         s += std::to_string(static_cast<int>(rng() % 1600) - 800) + " " +
@@ -338,10 +338,14 @@ TEST_F(ModelWindowTest, TheVectorCodeDrawsWhatThePortableCodeDraws) {
         const unsigned* size = sizes[model % 4];
         PLGWindow best(0, 0, size[0] - 1, size[1] - 1), portable(0, 0, size[0] - 1, size[1] - 1);
         portable.set_isa(VrIsa::Portable);
+        // Up to 128 vertices and 255 polygons (12, 14) the vector code keeps them in registers.
         const std::string text = model < 4    ? sphere_model(16, 8, 500)
                                  : model < 8  ? grid_model(24, model % 2 == 1, rng)
                                  : model < 12 ? soup_model(rng)
-                                              : sphere_model(5 + model, 3 + model % 5, 900);
+                                 : model == 12 ? sphere_model(21, 7, 900)    // 128 vertices
+                                 : model == 13 ? soup_model(rng, 200, 129)
+                                 : model == 14 ? soup_model(rng, 255)
+                                               : soup_model(rng, 256);
         ASSERT_EQ(load_text(best, text), 1);
         ASSERT_EQ(load_text(portable, text), 1);
         if (model % 3 == 1) best.delta_distance(-3800), portable.delta_distance(-3800);
