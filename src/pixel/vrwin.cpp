@@ -233,6 +233,14 @@ void VR_Window::rotate(int degrees, float VR_Vertex::*a, float VR_Vertex::*b) {
     if (npolys == -1) return;
     float c, s;
     CosSin(degrees, &c, &s);
+    if (wide()) {
+        const auto slot = [](float VR_Vertex::*m) {
+            const VR_Vertex v{};
+            return static_cast<int>(&(v.*m) - &v.x);
+        };
+        rotate_wide(c, s, slot(a), slot(b));
+        return;
+    }
     // Both new values from the old pair, each sum carried in double and stored as a float.
     for (int i = 0; i < nverts; i++) {
         VR_Vertex& v = verts[i];

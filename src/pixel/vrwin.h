@@ -101,6 +101,7 @@ private:
     size_t choose_lines(size_t first, size_t last, size_t n);
     void draw_lines(size_t n);
     // The same passes in 512-bit vector code, for processors that have it (wide() says so).
+    void rotate_wide(float c, float s, int a, int b);
     void find_facing_wide();
     size_t choose_lines_wide();
     bool small_for_tables() const;

@@ -53,6 +53,11 @@ struct Table {
     }
 };
 
+// Two vertices' slots times the cosines, plus the other slot of each pair times the sines.
+ZAV_WIDE inline __m512d turn(__m512d v, __m512d cosine, __m512d sine, __m512i other) {
+    return _mm512_add_pd(_mm512_mul_pd(v, cosine), _mm512_mul_pd(_mm512_permutexvar_pd(other, v), sine));
+}
+
 // A mask of the first n of lanes (n may be 0 or less, or more than lanes).
 inline uint64_t first_lanes(int n, int lanes) {
     return n >= lanes ? (lanes == 64 ? ~uint64_t{0} : (uint64_t{1} << lanes) - 1) : n <= 0 ? 0 : (uint64_t{1} << n) - 1;
@@ -172,6 +177,29 @@ ZAV_WIDE size_t choose_lines_with(const Look& look, const Pairs* blocks, uint32_
 
 }  // namespace
 
+// Four vertices at a time, as two vectors of eight doubles: slot a becomes a * c - b * s and
+// slot b a * s + b * c (the products of floats exact in double, each sum rounded once, then
+// to single); the other slots are stored back as they were.
+ZAV_WIDE void VR_Window::rotate_wide(float c, float s, int a, int b) {
+    alignas(64) double cos8[8] = {}, sin8[8] = {};
+    alignas(64) int64_t other8[8] = {0, 1, 2, 3, 4, 5, 6, 7};
+    for (int h = 0; h < 8; h += 4) {
+        cos8[h + a] = c, cos8[h + b] = c, sin8[h + a] = -s, sin8[h + b] = s;
+        other8[h + a] = h + b, other8[h + b] = h + a;
+    }
+    const __m512d cosine = _mm512_load_pd(cos8), sine = _mm512_load_pd(sin8);
+    const __m512i other = _mm512_load_si512(other8);
+    const __mmask16 turned = static_cast<__mmask16>(((1u << a) | (1u << b)) * 0x1111u);
+    for (int i = 0; i < nverts; i += 4) {
+        const __mmask16 lanes = static_cast<__mmask16>(first_lanes(4 * (nverts - i), 16));
+        const __m512 v = _mm512_maskz_loadu_ps(lanes, &verts[i].x);
+        const __m512d low = turn(_mm512_cvtps_pd(_mm512_castps512_ps256(v)), cosine, sine, other);
+        const __m512d high = turn(_mm512_cvtps_pd(_mm512_extractf32x8_ps(v, 1)), cosine, sine, other);
+        const __m512 r = _mm512_insertf32x8(_mm512_castps256_ps512(_mm512_cvtpd_ps(low)), _mm512_cvtpd_ps(high), 1);
+        _mm512_mask_storeu_ps(&verts[i].x, lanes & turned, r);
+    }
+}
+
 bool VR_Window::small_for_tables() const { return nverts <= Tables::MAX_VERTS && npolys <= Tables::MAX_POLYS; }
 
 ZAV_WIDE void VR_Window::find_facing_wide() {
@@ -263,6 +291,7 @@ ZAV_WIDE void VR_Window::draw_lines_wide(size_t n) {
 #else
 
 // Without the vector code these are never called (wide() is false); they are the portable passes.
+void VR_Window::rotate_wide(float, float, int, int) {}
 void VR_Window::find_facing_wide() {
     for (int p = 0; p < npolys; p++) facing[p + 1] = backface(p) ? 0 : 1;
 }
