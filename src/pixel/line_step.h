@@ -92,16 +92,19 @@ inline void step_line(unsigned char* row0, ptrdiff_t pitch, unsigned x1, unsigne
     run_plan(row0, plan_line(pitch, x1, y1, x2, y2), color);
 }
 
-// Four plans side by side, as the four-at-a-time planner writes them.
-struct LinePlans4 {
-    int32_t start[4], along[4], across[4];
-    uint32_t step[4], count[4];
+// Plans side by side, as the planners of several lines at a time write them.
+template <int N>
+struct LinePlans {
+    int32_t start[N], along[N], across[N];
+    uint32_t step[N], count[N];
     LinePlan operator[](int k) const { return {start[k], along[k], across[k], step[k], count[k]}; }
     void set(int k, const LinePlan& l) {
         start[k] = static_cast<int32_t>(l.start), along[k] = static_cast<int32_t>(l.along);
         across[k] = static_cast<int32_t>(l.across), step[k] = l.step, count[k] = l.count;
     }
 };
+using LinePlans4 = LinePlans<4>;
+using LinePlans16 = LinePlans<16>;
 
 #ifdef __SSE2__
 // plan_line for four lines at once, each given as a | b << 32 with an end as x | y << 16;

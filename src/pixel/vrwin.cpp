@@ -118,7 +118,7 @@ void CosSin(int angle, float* cosine, float* sine) {
 VR_Window::VR_Window(unsigned ax1, unsigned ay1, unsigned ax2, unsigned ay2)
     : GraphicsWindow(ax1, ay1, ax2, ay2), nverts(0), npolys(-1), verts(nullptr), polys(nullptr),
       projected(nullptr), pairs(nullptr), npairs(0), facing(nullptr),
-      turn_verts(nullptr), line_ends(nullptr), line_color(nullptr), line_plan(nullptr),
+      turn_verts(nullptr), line_ends(nullptr), line_color(nullptr), line_plan(nullptr), wide_plan(nullptr),
       pixel_list(nullptr), pair_blocks(nullptr), turn_blocks(nullptr), isa(VrIsa::Best) {
     backface_flag = 1;
     fill_tables();
@@ -162,6 +162,7 @@ void VR_Window::free_links() {
     delete[] line_ends;
     delete[] line_color;
     delete[] line_plan;
+    delete[] wide_plan;
     delete[] pixel_list;
     delete[] pair_blocks;
     delete[] turn_blocks;
@@ -171,6 +172,7 @@ void VR_Window::free_links() {
     line_ends = nullptr;
     line_color = nullptr;
     line_plan = nullptr;
+    wide_plan = nullptr;
     pixel_list = nullptr;
     pair_blocks = nullptr;
     turn_blocks = nullptr;
@@ -187,6 +189,7 @@ void VR_Window::link_edges() {
     line_ends = new uint64_t[edges + 32]();
     line_color = new uint32_t[edges + 32]();
     line_plan = new zav_line::LinePlans4[edges / 4 + 9]();
+    wide_plan = new zav_line::LinePlans16[edges / 16 + 3]();
     const size_t poly_blocks = (static_cast<size_t>(npolys > 0 ? npolys : 0) + 15) / 16;
     facing = new uint8_t[16 * poly_blocks + 4]();   // the vector code reads four bytes at a time
     turn_verts = new int32_t[npolys > 0 ? 3 * npolys : 1]();
@@ -307,20 +310,21 @@ void VR_Window::render() {
     const size_t n = vector ? choose_lines_wide() : choose_lines(0, npairs, 0);
     // 3. The plans of the lines, then the drawing: a line with both ends in the store needs
     //    no clipping (the plans of the others are not used).
-    const ptrdiff_t pitch = xpixels;
-    size_t i = 0;
-#ifdef __SSE2__
-    if (xpixels < 32768 && ypixels < 32768)
-        for (; i < n; i += 4) zav_line::plan_lines4(xpixels, line_ends + i, line_plan[i / 4]);
-#endif
-    for (; i < n; i++) {
-        const uint32_t a = static_cast<uint32_t>(line_ends[i]), b = static_cast<uint32_t>(line_ends[i] >> 32);
-        line_plan[i / 4].set(i % 4, zav_line::plan_line(pitch, a & 0xFFFF, a >> 16, b & 0xFFFF, b >> 16));
-    }
-    if (vector && size_t{xpixels} * ypixels <= 65536 && std::max(xpixels, ypixels) <= PIXEL_LIST_LINE)
+    if (vector && size_t{xpixels} * ypixels <= 65536 && std::max(xpixels, ypixels) <= PIXEL_LIST_LINE) {
         draw_lines_wide(n);
-    else
+    } else {
+        const ptrdiff_t pitch = xpixels;
+        size_t i = 0;
+#ifdef __SSE2__
+        if (xpixels < 32768 && ypixels < 32768)
+            for (; i < n; i += 4) zav_line::plan_lines4(xpixels, line_ends + i, line_plan[i / 4]);
+#endif
+        for (; i < n; i++) {
+            const uint32_t a = static_cast<uint32_t>(line_ends[i]), b = static_cast<uint32_t>(line_ends[i] >> 32);
+            line_plan[i / 4].set(i % 4, zav_line::plan_line(pitch, a & 0xFFFF, a >> 16, b & 0xFFFF, b >> 16));
+        }
         draw_lines(n);
+    }
     refresh();
 }
 

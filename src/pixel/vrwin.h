@@ -105,7 +105,7 @@ private:
     void find_facing_wide();
     size_t choose_lines_wide();
     bool small_for_tables() const;
-    void draw_lines_wide(size_t n);
+    void draw_lines_wide(size_t n);   // plans them too
 
     // The model's lines, gathered once a load. Polygons of one colour that follow each other
     // form a run, and every line of a run is drawn in its colour: within a run the lines may
@@ -128,6 +128,7 @@ private:
     uint64_t* line_ends;    // a | b << 32
     uint32_t* line_color;
     zav_line::LinePlans4* line_plan;   // a block a group of four lines
+    zav_line::LinePlans16* wide_plan;  // the vector code's, sixteen lines a block
     // The wide drawing's pixels of one colour so far, as offsets into the store: stored when
     // more than ROOM, with room for one more line of up to LINE pixels.
     static constexpr size_t PIXEL_LIST_ROOM = 4096;

@@ -58,6 +58,45 @@ ZAV_WIDE inline __m512d turn(__m512d v, __m512d cosine, __m512d sine, __m512i ot
     return _mm512_add_pd(_mm512_mul_pd(v, cosine), _mm512_mul_pd(_mm512_permutexvar_pd(other, v), sine));
 }
 
+// plan_line for sixteen lines at once, as plan_lines4 does it for four, each given as
+// a | b << 32 with an end as x | y << 16 (stores under 32,768 pixels wide and high); but the
+// step of a slope of 1.0 is kept as 0xFFFF, which the 16-bit drawing below needs and which
+// gives the same pixels: (0x8000 + k * 0xFFFF) >> 16 is k for every k up to 0x8000.
+ZAV_WIDE void plan_lines16(int pitch, const uint64_t* ends, zav_line::LinePlans16& out) {
+    const __m512i e0 = _mm512_loadu_si512(ends), e1 = _mm512_loadu_si512(ends + 8);
+    const __m512i evens = _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
+    const __m512i a = _mm512_permutex2var_epi32(e0, evens, e1);
+    const __m512i b = _mm512_permutex2var_epi32(e0, _mm512_add_epi32(evens, _mm512_set1_epi32(1)), e1);
+    const __m512i lo16 = _mm512_set1_epi32(0xFFFF), one = _mm512_set1_epi32(1);
+    const __m512i pitch16 = _mm512_set1_epi32(pitch);
+    const __mmask16 swap = _mm512_cmpgt_epu32_mask(_mm512_srli_epi32(a, 16), _mm512_srli_epi32(b, 16));
+    const __m512i upper = _mm512_mask_blend_epi32(swap, a, b), lower = _mm512_mask_blend_epi32(swap, b, a);
+    const __m512i x1 = _mm512_and_si512(upper, lo16), y1 = _mm512_srli_epi32(upper, 16);
+    const __m512i dx = _mm512_srai_epi32(_mm512_slli_epi32(_mm512_sub_epi32(lower, upper), 16), 16);
+    const __m512i dy = _mm512_sub_epi32(_mm512_srli_epi32(lower, 16), y1);
+    const __m512i adx = _mm512_abs_epi32(dx);
+    const __m512i xs = _mm512_or_si512(_mm512_srai_epi32(dx, 31), one);
+    const __mmask16 ymajor = _mm512_cmpgt_epi32_mask(dy, adx);
+    const __m512i major = _mm512_mask_blend_epi32(ymajor, adx, dy), minor = _mm512_mask_blend_epi32(ymajor, dy, adx);
+    // y1 * pitch + x1 * 1 in one step, from the 16-bit halves (x1 << 16 | y1).
+    const __m512i start = _mm512_madd_epi16(_mm512_or_si512(y1, _mm512_slli_epi32(x1, 16)),
+                                            _mm512_set1_epi32(pitch | 1 << 16));
+    const __m512d scale = _mm512_set1_pd(131072.0);   // minor << 17, formed exactly in double
+    const __m512i q = _mm512_inserti64x4(
+        _mm512_castsi256_si512(_mm512_cvttpd_epi32(_mm512_div_pd(
+            _mm512_mul_pd(_mm512_cvtepi32_pd(_mm512_castsi512_si256(minor)), scale),
+            _mm512_cvtepi32_pd(_mm512_castsi512_si256(major))))),
+        _mm512_cvttpd_epi32(_mm512_div_pd(_mm512_mul_pd(_mm512_cvtepi32_pd(_mm512_extracti64x4_epi64(minor, 1)), scale),
+                                          _mm512_cvtepi32_pd(_mm512_extracti64x4_epi64(major, 1)))),
+        1);
+    const __m512i step = _mm512_srli_epi32(_mm512_add_epi32(_mm512_maskz_mov_epi32(_mm512_test_epi32_mask(major, major), q), one), 1);
+    _mm512_storeu_si512(out.start, start);
+    _mm512_storeu_si512(out.along, _mm512_mask_blend_epi32(ymajor, xs, pitch16));
+    _mm512_storeu_si512(out.across, _mm512_mask_blend_epi32(ymajor, pitch16, xs));
+    _mm512_storeu_si512(out.step, _mm512_min_epu32(step, lo16));
+    _mm512_storeu_si512(out.count, major);
+}
+
 // A mask of the first n of lanes (n may be 0 or less, or more than lanes).
 inline uint64_t first_lanes(int n, int lanes) {
     return n >= lanes ? (lanes == 64 ? ~uint64_t{0} : (uint64_t{1} << lanes) - 1) : n <= 0 ? 0 : (uint64_t{1} << n) - 1;
@@ -233,6 +272,7 @@ ZAV_WIDE size_t VR_Window::choose_lines_wide() {
 // of its own length, which the processor cannot foretell. Lines of one colour may be drawn
 // in any order; a clipped line, a new colour or a full list first stores the list so far.
 ZAV_WIDE void VR_Window::draw_lines_wide(size_t n) {
+    for (size_t i = 0; i < n; i += 16) plan_lines16(xpixels, line_ends + i, wide_plan[i / 16]);
     if (!pixel_list) pixel_list = new uint16_t[PIXEL_LIST_ROOM + PIXEL_LIST_LINE + 32];
     uint16_t* const list = pixel_list;
     unsigned char* const store = pixels;
@@ -265,13 +305,12 @@ ZAV_WIDE void VR_Window::draw_lines_wide(size_t n) {
                 continue;
             }
         }
-        const zav_line::LinePlans4& g = line_plan[i / 4];
-        const int k = static_cast<int>(i % 4);
+        const zav_line::LinePlans16& g = wide_plan[i / 16];
+        const int k = static_cast<int>(i % 16);
         const __m512i start = _mm512_set1_epi16(static_cast<short>(g.start[k]));
         const __m512i along = _mm512_set1_epi16(static_cast<short>(g.along[k]));
         const __m512i across = _mm512_set1_epi16(static_cast<short>(g.across[k]));
-        // A slope of 1.0 as 0xFFFF: (0x8000 + k * 0xFFFF) >> 16 is k for every k up to 0x8000.
-        const __m512i step = _mm512_set1_epi16(static_cast<short>(g.step[k] > 0xFFFF ? 0xFFFF : g.step[k]));
+        const __m512i step = _mm512_set1_epi16(static_cast<short>(g.step[k]));
         const unsigned count = g.count[k];
         __m512i along_at = iota;
         for (unsigned c = 0;; c += 32) {
