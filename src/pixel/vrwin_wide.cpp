@@ -11,7 +11,9 @@
 
 // GCC 12's headers start several of these intrinsics from a deliberately undefined register,
 // which its own flow analysis then reports.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 
 #define ZAV_WIDE __attribute__((target("avx512f,avx512bw,avx512vl,avx512dq,avx512vbmi,popcnt")))
 
