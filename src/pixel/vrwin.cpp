@@ -363,16 +363,20 @@ size_t VR_Window::choose_lines(size_t first, size_t last, size_t n) {
     return n;
 }
 
+void VR_Window::clip_line(size_t i) {
+    VR_Point a, b;
+    std::memcpy(&a, &line_ends[i], 4);
+    std::memcpy(&b, reinterpret_cast<const unsigned char*>(&line_ends[i]) + 4, 4);
+    clipline(a.x, a.y, b.x, b.y, static_cast<unsigned char>(line_color[i]), 1);
+}
+
 // The planned lines in order; a line with an end outside the store is clipped.
 void VR_Window::draw_lines(size_t n) {
     unsigned char* const store = pixels;
     for (size_t i = 0; i < n; i++) {
         const unsigned char color = static_cast<unsigned char>(line_color[i]);
         if (line_color[i] >> 8) {
-            VR_Point a, b;
-            std::memcpy(&a, &line_ends[i], 4);
-            std::memcpy(&b, reinterpret_cast<const unsigned char*>(&line_ends[i]) + 4, 4);
-            clipline(a.x, a.y, b.x, b.y, color, 1);
+            clip_line(i);
         } else {
             zav_line::run_plan(store, line_plan[i / 4][static_cast<int>(i % 4)], color);
         }

@@ -99,6 +99,7 @@ private:
     void free_links();
     bool wide() const;
     size_t choose_lines(size_t first, size_t last, size_t n);
+    void clip_line(size_t i);   // line i with clipline
     void draw_lines(size_t n);
     // The same passes in 512-bit vector code, for processors that have it (wide() says so).
     void rotate_wide(float c, float s, int a, int b);

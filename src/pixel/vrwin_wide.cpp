@@ -300,10 +300,7 @@ ZAV_WIDE void VR_Window::draw_lines_wide(size_t n) {
             store_list();
             color = color_clip & 0xFF;
             if (color_clip >> 8) {
-                VR_Point a, b;
-                std::memcpy(&a, &line_ends[i], 4);
-                std::memcpy(&b, reinterpret_cast<const unsigned char*>(&line_ends[i]) + 4, 4);
-                clipline(a.x, a.y, b.x, b.y, static_cast<unsigned char>(color), 1);
+                clip_line(i);
                 continue;
             }
         }
