@@ -64,7 +64,8 @@ inline void copy_row(unsigned char* dst, const unsigned char* src, unsigned n) {
 
 // Rows of n bytes, one row of the frame buffer (320) apart at the destination and pitch at
 // the source.
-void copy_rows_portable(unsigned char* dst, const unsigned char* src, unsigned pitch, unsigned n, unsigned rows) {
+void copy_rows_portable(unsigned char* dst, const unsigned char* src, unsigned pitch, unsigned n,
+                        unsigned rows) {
     for (unsigned r = 0; r < rows; r++, dst += 320, src += pitch) copy_row(dst, src, n);
 }
 

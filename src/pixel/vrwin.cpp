@@ -273,7 +273,7 @@ void VR_Window::project_all() {
     int i = 0;
 #ifdef ZAV_PROJECT_AVX
     static const bool have_avx = __builtin_cpu_supports("avx");
-    if (have_avx) i = project_avx(verts, projected, nverts, dist, xs, ys, cx, cy);
+    if (have_avx && isa == VrIsa::Best) i = project_avx(verts, projected, nverts, dist, xs, ys, cx, cy);
 #endif
     for (; i < nverts; i++) projected[i] = project(verts[i], dist, xs, ys, cx, cy);
 }
@@ -320,7 +320,8 @@ void VR_Window::render() {
             for (; i < n; i += 4) zav_line::plan_lines4(xpixels, line_ends + i, line_plan[i / 4]);
 #endif
         for (; i < n; i++) {
-            const uint32_t a = static_cast<uint32_t>(line_ends[i]), b = static_cast<uint32_t>(line_ends[i] >> 32);
+            const uint32_t a = static_cast<uint32_t>(line_ends[i]);
+            const uint32_t b = static_cast<uint32_t>(line_ends[i] >> 32);
             line_plan[i / 4].set(i % 4, zav_line::plan_line(pitch, a & 0xFFFF, a >> 16, b & 0xFFFF, b >> 16));
         }
         draw_lines(n);

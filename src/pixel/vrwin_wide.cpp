@@ -51,13 +51,21 @@ struct Table {
         const __m512i q3 = _mm512_permutex2var_epi32(part[6], at, part[7]);
         const __mmask16 b5 = _mm512_test_epi32_mask(at, _mm512_set1_epi32(32));
         const __mmask16 b6 = _mm512_test_epi32_mask(at, _mm512_set1_epi32(64));
-        return _mm512_mask_blend_epi32(b6, _mm512_mask_blend_epi32(b5, q0, q1), _mm512_mask_blend_epi32(b5, q2, q3));
+        return _mm512_mask_blend_epi32(b6, _mm512_mask_blend_epi32(b5, q0, q1),
+                                       _mm512_mask_blend_epi32(b5, q2, q3));
     }
 };
 
 // Two vertices' slots times the cosines, plus the other slot of each pair times the sines.
 ZAV_WIDE inline __m512d turn(__m512d v, __m512d cosine, __m512d sine, __m512i other) {
     return _mm512_add_pd(_mm512_mul_pd(v, cosine), _mm512_mul_pd(_mm512_permutexvar_pd(other, v), sine));
+}
+
+// (minor << 17) / major, truncated, for eight lines: the numerator (below 2^32) is exact in
+// double, and the quotient close enough that truncating it gives the integer quotient.
+ZAV_WIDE inline __m256i quotients8(__m256i minor, __m256i major) {
+    const __m512d numerator = _mm512_mul_pd(_mm512_cvtepi32_pd(minor), _mm512_set1_pd(131072.0));
+    return _mm512_cvttpd_epi32(_mm512_div_pd(numerator, _mm512_cvtepi32_pd(major)));
 }
 
 // plan_line for sixteen lines at once, as plan_lines4 does it for four, each given as
@@ -79,19 +87,18 @@ ZAV_WIDE void plan_lines16(int pitch, const uint64_t* ends, zav_line::LinePlans1
     const __m512i adx = _mm512_abs_epi32(dx);
     const __m512i xs = _mm512_or_si512(_mm512_srai_epi32(dx, 31), one);
     const __mmask16 ymajor = _mm512_cmpgt_epi32_mask(dy, adx);
-    const __m512i major = _mm512_mask_blend_epi32(ymajor, adx, dy), minor = _mm512_mask_blend_epi32(ymajor, dy, adx);
+    const __m512i major = _mm512_mask_blend_epi32(ymajor, adx, dy);
+    const __m512i minor = _mm512_mask_blend_epi32(ymajor, dy, adx);
     // y1 * pitch + x1 * 1 in one step, from the 16-bit halves (x1 << 16 | y1).
     const __m512i start = _mm512_madd_epi16(_mm512_or_si512(y1, _mm512_slli_epi32(x1, 16)),
                                             _mm512_set1_epi32(pitch | 1 << 16));
-    const __m512d scale = _mm512_set1_pd(131072.0);   // minor << 17, formed exactly in double
-    const __m512i q = _mm512_inserti64x4(
-        _mm512_castsi256_si512(_mm512_cvttpd_epi32(_mm512_div_pd(
-            _mm512_mul_pd(_mm512_cvtepi32_pd(_mm512_castsi512_si256(minor)), scale),
-            _mm512_cvtepi32_pd(_mm512_castsi512_si256(major))))),
-        _mm512_cvttpd_epi32(_mm512_div_pd(_mm512_mul_pd(_mm512_cvtepi32_pd(_mm512_extracti64x4_epi64(minor, 1)), scale),
-                                          _mm512_cvtepi32_pd(_mm512_extracti64x4_epi64(major, 1)))),
-        1);
-    const __m512i step = _mm512_srli_epi32(_mm512_add_epi32(_mm512_maskz_mov_epi32(_mm512_test_epi32_mask(major, major), q), one), 1);
+    const __m512i q = _mm512_inserti64x4(_mm512_castsi256_si512(quotients8(_mm512_castsi512_si256(minor),
+                                                                          _mm512_castsi512_si256(major))),
+                                         quotients8(_mm512_extracti64x4_epi64(minor, 1),
+                                                    _mm512_extracti64x4_epi64(major, 1)),
+                                         1);
+    const __m512i nonzero = _mm512_maskz_mov_epi32(_mm512_test_epi32_mask(major, major), q);
+    const __m512i step = _mm512_srli_epi32(_mm512_add_epi32(nonzero, one), 1);
     _mm512_storeu_si512(out.start, start);
     _mm512_storeu_si512(out.along, _mm512_mask_blend_epi32(ymajor, xs, pitch16));
     _mm512_storeu_si512(out.across, _mm512_mask_blend_epi32(ymajor, pitch16, xs));
@@ -101,7 +108,9 @@ ZAV_WIDE void plan_lines16(int pitch, const uint64_t* ends, zav_line::LinePlans1
 
 // A mask of the first n of lanes (n may be 0 or less, or more than lanes).
 inline uint64_t first_lanes(int n, int lanes) {
-    return n >= lanes ? (lanes == 64 ? ~uint64_t{0} : (uint64_t{1} << lanes) - 1) : n <= 0 ? 0 : (uint64_t{1} << n) - 1;
+    if (n <= 0) return 0;
+    if (n >= lanes) return lanes == 64 ? ~uint64_t{0} : (uint64_t{1} << lanes) - 1;
+    return (uint64_t{1} << n) - 1;
 }
 
 struct Tables {
@@ -109,6 +118,11 @@ struct Tables {
     Table x, y, points;
     __m512i facing[4];   // 256 bytes
 
+    // One coordinate of sixteen vertices, out of the four vectors of four that hold them.
+    ZAV_WIDE static __m512i pick(const __m512 q[4], __m512i of) {
+        return _mm512_castps_si512(_mm512_shuffle_f32x4(_mm512_permutex2var_ps(q[0], of, q[1]),
+                                                        _mm512_permutex2var_ps(q[2], of, q[3]), 0x44));
+    }
     // The coordinates out of the vertices, four floats apart; past the last vertex zeros.
     ZAV_WIDE void load_vertices(const VR_Vertex* verts, int n) {
         const __m512i x_of = _mm512_setr_epi32(0, 4, 8, 12, 16, 20, 24, 28, 0, 4, 8, 12, 16, 20, 24, 28);
@@ -120,10 +134,8 @@ struct Tables {
                 const __mmask16 lanes = static_cast<__mmask16>(first_lanes(4 * (n - first), 16));
                 q[j] = _mm512_maskz_loadu_ps(lanes, lanes ? &verts[first].x : &verts[0].x);
             }
-            x.part[k] = _mm512_castps_si512(_mm512_shuffle_f32x4(_mm512_permutex2var_ps(q[0], x_of, q[1]),
-                                                                 _mm512_permutex2var_ps(q[2], x_of, q[3]), 0x44));
-            y.part[k] = _mm512_castps_si512(_mm512_shuffle_f32x4(_mm512_permutex2var_ps(q[0], y_of, q[1]),
-                                                                 _mm512_permutex2var_ps(q[2], y_of, q[3]), 0x44));
+            x.part[k] = pick(q, x_of);
+            y.part[k] = pick(q, y_of);
         }
     }
     ZAV_WIDE void load_points(const VR_Point* projected, int n) {
@@ -207,10 +219,13 @@ ZAV_WIDE size_t choose_lines_with(const Look& look, const Pairs* blocks, uint32_
         const __m512i color = _mm512_loadu_si512(block.color);
         const __m512i color_clip = _mm512_mask_or_epi32(color, static_cast<__mmask16>(~in), color, clip);
         _mm512_storeu_si512(line_color + n, _mm512_maskz_compress_epi32(drawn, color_clip));
-        const __mmask8 drawn_low = static_cast<__mmask8>(drawn), drawn_high = static_cast<__mmask8>(drawn >> 8);
-        _mm512_storeu_si512(line_ends + n, _mm512_maskz_compress_epi64(drawn_low, _mm512_permutex2var_epi32(a, a_b_low, b)));
+        const __mmask8 drawn_low = static_cast<__mmask8>(drawn);
+        const __mmask8 drawn_high = static_cast<__mmask8>(drawn >> 8);
+        const __m512i ends_low = _mm512_permutex2var_epi32(a, a_b_low, b);
+        const __m512i ends_high = _mm512_permutex2var_epi32(a, a_b_high, b);
+        _mm512_storeu_si512(line_ends + n, _mm512_maskz_compress_epi64(drawn_low, ends_low));
         n += static_cast<size_t>(__builtin_popcount(drawn_low));
-        _mm512_storeu_si512(line_ends + n, _mm512_maskz_compress_epi64(drawn_high, _mm512_permutex2var_epi32(a, a_b_high, b)));
+        _mm512_storeu_si512(line_ends + n, _mm512_maskz_compress_epi64(drawn_high, ends_high));
         n += static_cast<size_t>(__builtin_popcount(drawn_high));
     }
     return n;
@@ -236,12 +251,15 @@ ZAV_WIDE void VR_Window::rotate_wide(float c, float s, int a, int b) {
         const __m512 v = _mm512_maskz_loadu_ps(lanes, &verts[i].x);
         const __m512d low = turn(_mm512_cvtps_pd(_mm512_castps512_ps256(v)), cosine, sine, other);
         const __m512d high = turn(_mm512_cvtps_pd(_mm512_extractf32x8_ps(v, 1)), cosine, sine, other);
-        const __m512 r = _mm512_insertf32x8(_mm512_castps256_ps512(_mm512_cvtpd_ps(low)), _mm512_cvtpd_ps(high), 1);
+        const __m512 r =
+            _mm512_insertf32x8(_mm512_castps256_ps512(_mm512_cvtpd_ps(low)), _mm512_cvtpd_ps(high), 1);
         _mm512_mask_storeu_ps(&verts[i].x, lanes & turned, r);
     }
 }
 
-bool VR_Window::small_for_tables() const { return nverts <= Tables::MAX_VERTS && npolys <= Tables::MAX_POLYS; }
+bool VR_Window::small_for_tables() const {
+    return nverts <= Tables::MAX_VERTS && npolys <= Tables::MAX_POLYS;
+}
 
 ZAV_WIDE void VR_Window::find_facing_wide() {
     if (small_for_tables()) {
@@ -254,15 +272,17 @@ ZAV_WIDE void VR_Window::find_facing_wide() {
 }
 
 ZAV_WIDE size_t VR_Window::choose_lines_wide() {
-    const auto portable = [this](size_t first, size_t last, size_t n) { return choose_lines(first, last, n); };
+    const auto portable = [this](size_t first, size_t last, size_t n) {
+        return choose_lines(first, last, n);
+    };
     if (small_for_tables()) {
         Tables t;
         t.load_points(projected, nverts);
         t.load_facing(facing, npolys + 1);
         return choose_lines_with(t, pair_blocks, npairs, xpixels, ypixels, line_ends, line_color, portable);
     }
-    return choose_lines_with(Gathers{nullptr, nullptr, reinterpret_cast<const int*>(projected), facing}, pair_blocks,
-                             npairs, xpixels, ypixels, line_ends, line_color, portable);
+    const Gathers look{nullptr, nullptr, reinterpret_cast<const int*>(projected), facing};
+    return choose_lines_with(look, pair_blocks, npairs, xpixels, ypixels, line_ends, line_color, portable);
 }
 
 
@@ -314,7 +334,8 @@ ZAV_WIDE void VR_Window::draw_lines_wide(size_t n) {
         __m512i along_at = iota;
         for (unsigned c = 0;; c += 32) {
             const __m512i lo = _mm512_mullo_epi16(along_at, step);
-            const __m512i minor = _mm512_add_epi16(_mm512_mulhi_epu16(along_at, step), _mm512_srli_epi16(lo, 15));
+            const __m512i minor =
+                _mm512_add_epi16(_mm512_mulhi_epu16(along_at, step), _mm512_srli_epi16(lo, 15));
             const __m512i at = _mm512_add_epi16(_mm512_add_epi16(start, _mm512_mullo_epi16(along_at, along)),
                                                 _mm512_mullo_epi16(minor, across));
             _mm512_storeu_si512(list + used + c, at);

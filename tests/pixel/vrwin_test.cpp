@@ -310,8 +310,9 @@ std::string sphere_model(int segments, int rings, int radius) {
     for (int r = 1; r < rings; r++)
         for (int k = 0; k < segments; k++) {
             const double a = 3.141592653589793 * r / rings, b = 2 * 3.141592653589793 * k / segments;
-            s += std::to_string(radius * std::sin(a) * std::cos(b)) + " " + std::to_string(radius * std::cos(a)) +
-                 " " + std::to_string(radius * std::sin(a) * std::sin(b)) + "\n";
+            s += std::to_string(radius * std::sin(a) * std::cos(b)) + " " +
+                 std::to_string(radius * std::cos(a)) + " " + std::to_string(radius * std::sin(a) * std::sin(b)) +
+                 "\n";
         }
     s += "0 " + std::to_string(-radius) + " 0\n";
     const auto at = [&](int r, int k) { return 1 + (r - 1) * segments + (k + segments) % segments; };
@@ -361,9 +362,9 @@ TEST_F(ModelWindowTest, TheVectorCodeDrawsWhatThePortableCodeDraws) {
             }
             for (int i = 0; i < best.get_nverts(); i++) {
                 const VR_Vertex &a = best.vertex(i), &b = portable.vertex(i);
+                const VR_Point pa = best.projection(i), pb = portable.projection(i);
                 ASSERT_TRUE(a.x == b.x && a.y == b.y && a.z == b.z) << "model " << model << ", vertex " << i;
-                ASSERT_EQ(best.projection(i).x, portable.projection(i).x) << "model " << model << ", vertex " << i;
-                ASSERT_EQ(best.projection(i).y, portable.projection(i).y) << "model " << model << ", vertex " << i;
+                ASSERT_TRUE(pa.x == pb.x && pa.y == pb.y) << "model " << model << ", vertex " << i;
             }
             ASSERT_EQ(store_bytes(best), store_bytes(portable)) << "model " << model << ", frame " << frame;
         }
