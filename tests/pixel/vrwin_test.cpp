@@ -310,9 +310,9 @@ std::string sphere_model(int segments, int rings, int radius) {
     for (int r = 1; r < rings; r++)
         for (int k = 0; k < segments; k++) {
             const double a = 3.141592653589793 * r / rings, b = 2 * 3.141592653589793 * k / segments;
-            s += std::to_string(radius * std::sin(a) * std::cos(b)) + " " +
-                 std::to_string(radius * std::cos(a)) + " " + std::to_string(radius * std::sin(a) * std::sin(b)) +
-                 "\n";
+            const double ring = radius * std::sin(a);
+            s += std::to_string(ring * std::cos(b)) + " " + std::to_string(radius * std::cos(a)) + " " +
+                 std::to_string(ring * std::sin(b)) + "\n";
         }
     s += "0 " + std::to_string(-radius) + " 0\n";
     const auto at = [&](int r, int k) { return 1 + (r - 1) * segments + (k + segments) % segments; };
