@@ -1,4 +1,5 @@
-// The clock of a host that runs in real time, as the platform calls see it.
+// The clock of a host that runs in real time, as the platform calls see it, and what such a
+// host keeps to hand its pictures over now and then.
 //
 // The program calls into its host hundreds of thousands of times a second, and reading the
 // system clock on each call would cost more than the work between the calls. So the calls
@@ -7,9 +8,11 @@
 // millisecond apart. Between looks, the time in milliseconds is the one seen last.
 #pragma once
 
+#include "platform/dos.h"
 #include "platform/host.h"
 
 #include <cstdint>
+#include <cstring>
 #include <ctime>
 
 namespace dos {
@@ -44,6 +47,42 @@ private:
     uint64_t ms_ = 0;
     unsigned calls_per_look_ = 1;
     unsigned countdown_ = 1;
+};
+
+// A time that comes round every period: once it has passed, the next follows on from it, or
+// from now when the program has fallen behind.
+class Deadline {
+public:
+    explicit Deadline(uint64_t period_us) : period_us_(period_us) {}
+    bool passed(uint64_t now) const { return now >= next_us_; }
+    void next(uint64_t now) {
+        next_us_ += period_us_;
+        if (next_us_ < now) next_us_ = now + period_us_;
+    }
+
+private:
+    uint64_t period_us_;
+    uint64_t next_us_ = 0;
+};
+
+// The picture last handed over: a copy of the frame buffer and the palette, and a number
+// that goes up with each new one. Its host guards it with a lock of its own.
+struct Picture {
+    uint8_t fb[frame_bytes] = {};
+    Rgb pal[256] = {};
+    uint64_t seq = 0;
+
+    // Takes the machine's picture when it differs from this one (or always); true if taken.
+    bool take(bool always = false) {
+        const uint8_t* now_fb = video_memory();
+        const Rgb* now_pal = palette();
+        if (!always && std::memcmp(now_fb, fb, frame_bytes) == 0 && std::memcmp(now_pal, pal, sizeof pal) == 0)
+            return false;
+        std::memcpy(fb, now_fb, frame_bytes);
+        std::memcpy(pal, now_pal, sizeof pal);
+        seq++;
+        return true;
+    }
 };
 
 // A host that runs in real time: the clock as the pacer sees it, and a wait that keeps the

@@ -1,6 +1,7 @@
 // The window host: SDL2 video, audio and keyboard behind the emulated PC.
 #include "hosts/sdl/sdl_host.h"
 #include "hosts/clock_pacer.h"
+#include "hosts/scan_codes.h"
 
 #include "platform/dos.h"
 
@@ -31,37 +32,37 @@ KeyCodes map_key(int32_t sym, uint16_t mod) {
     case SDLK_BACKSPACE: one(8); return k;
     case SDLK_TAB: one(9); return k;
     case SDLK_ESCAPE: one(27); return k;
-    case SDLK_UP: ext(72); return k;
-    case SDLK_DOWN: ext(80); return k;
-    case SDLK_LEFT: ext(75); return k;
-    case SDLK_RIGHT: ext(77); return k;
-    case SDLK_HOME: ext(71); return k;
-    case SDLK_END: ext(79); return k;
-    case SDLK_PAGEUP: ext(73); return k;
-    case SDLK_PAGEDOWN: ext(81); return k;
-    case SDLK_INSERT: ext(82); return k;
-    case SDLK_DELETE: ext(83); return k;
-    case SDLK_F11: ext(133); return k;
-    case SDLK_F12: ext(134); return k;
+    case SDLK_UP: ext(Up); return k;
+    case SDLK_DOWN: ext(Down); return k;
+    case SDLK_LEFT: ext(Left); return k;
+    case SDLK_RIGHT: ext(Right); return k;
+    case SDLK_HOME: ext(Home); return k;
+    case SDLK_END: ext(End); return k;
+    case SDLK_PAGEUP: ext(PgUp); return k;
+    case SDLK_PAGEDOWN: ext(PgDn); return k;
+    case SDLK_INSERT: ext(Ins); return k;
+    case SDLK_DELETE: ext(Del); return k;
+    case SDLK_F11: ext(F11); return k;
+    case SDLK_F12: ext(F12); return k;
     default: break;
     }
     if (sym >= SDLK_F1 && sym <= SDLK_F10) {
-        ext(59 + (sym - SDLK_F1));
+        ext(F1 + (sym - SDLK_F1));
         return k;
     }
     if (!num) {
         // The keypad without Num Lock is the cursor block; with it, its digits come as text.
         switch (sym) {
-        case SDLK_KP_8: ext(72); return k;
-        case SDLK_KP_2: ext(80); return k;
-        case SDLK_KP_4: ext(75); return k;
-        case SDLK_KP_6: ext(77); return k;
-        case SDLK_KP_7: ext(71); return k;
-        case SDLK_KP_1: ext(79); return k;
-        case SDLK_KP_9: ext(73); return k;
-        case SDLK_KP_3: ext(81); return k;
-        case SDLK_KP_0: ext(82); return k;
-        case SDLK_KP_PERIOD: ext(83); return k;
+        case SDLK_KP_8: ext(Up); return k;
+        case SDLK_KP_2: ext(Down); return k;
+        case SDLK_KP_4: ext(Left); return k;
+        case SDLK_KP_6: ext(Right); return k;
+        case SDLK_KP_7: ext(Home); return k;
+        case SDLK_KP_1: ext(End); return k;
+        case SDLK_KP_9: ext(PgUp); return k;
+        case SDLK_KP_3: ext(PgDn); return k;
+        case SDLK_KP_0: ext(Ins); return k;
+        case SDLK_KP_PERIOD: ext(Del); return k;
         default: break;
         }
     }
@@ -105,9 +106,7 @@ constexpr uint64_t frame_us = 14000;    // about 70 pictures a second
 struct Shared {
     std::mutex m;
     std::condition_variable cv;   // keys came, the window closed, or start-up finished
-    uint8_t fb[frame_bytes] = {};
-    Rgb pal[256] = {};
-    uint64_t seq = 0;             // bumped with each new picture
+    Picture picture;
     std::vector<int> keys;
     bool show = false;            // graphics mode: the window is to be seen
     bool stop = false;            // the display is to close and its thread to end
@@ -198,10 +197,10 @@ private:
                     SDL_ShowWindow(window_);
                     shown = dirty = true;
                 }
-                if (s_.seq != seen) {
-                    seen = s_.seq;
-                    std::memcpy(fb_, s_.fb, sizeof fb_);
-                    std::memcpy(pal_, s_.pal, sizeof pal_);
+                if (s_.picture.seq != seen) {
+                    seen = s_.picture.seq;
+                    std::memcpy(fb_, s_.picture.fb, sizeof fb_);
+                    std::memcpy(pal_, s_.picture.pal, sizeof pal_);
                     dirty = true;
                 }
             }
@@ -416,32 +415,20 @@ private:
     // Hand the picture over when due; collect keys when due or when asked to (force).
     void update(uint64_t now, bool force) override {
         clock_.saw(now);
-        const bool due = now >= next_frame_us_;
+        const bool due = frame_.passed(now);
         if (!due && !force) return;
         if (!thread_.joinable()) return;
         tone_hz_.store(speaker_hz(), std::memory_order_relaxed);
         bool closed;
         {
             std::lock_guard<std::mutex> lock(shared_.m);
-            if (due) {
-                const uint8_t* fb = video_memory();
-                const Rgb* pal = palette();
-                if (std::memcmp(fb, shared_.fb, frame_bytes) != 0 ||
-                    std::memcmp(pal, shared_.pal, sizeof shared_.pal) != 0) {
-                    std::memcpy(shared_.fb, fb, frame_bytes);
-                    std::memcpy(shared_.pal, pal, sizeof shared_.pal);
-                    shared_.seq++;
-                }
-            }
+            if (due) shared_.picture.take();
             keys_.swap(shared_.keys);
             closed = shared_.closed;
         }
         for (int c : keys_) post_key(c);
         keys_.clear();
-        if (due) {
-            next_frame_us_ += frame_us;
-            if (next_frame_us_ < now) next_frame_us_ = now + frame_us;
-        }
+        if (due) frame_.next(now);
         if (closed) {
             // Closing the window ends the program: the display is given back first.
             close();
@@ -455,7 +442,7 @@ private:
     std::thread thread_;
     std::vector<int> keys_;
     bool graphics_ = false;
-    uint64_t next_frame_us_ = 0;
+    Deadline frame_{frame_us};
 };
 
 SdlHost* the_host = nullptr;

@@ -236,27 +236,20 @@ private:
             g_resumed = 0;
             if (graphics_) take();
         }
-        const bool due = now >= next_frame_us_;
+        const bool due = frame_.passed(now);
         if (!due && !force) return;
         if (g_taken) read_keys(clock_.ms());
         if (due) {
-            next_frame_us_ += frame_us;
-            if (next_frame_us_ < now) next_frame_us_ = now + frame_us;
+            frame_.next(now);
             hand_over(false);
         }
     }
 
     // A copy of the frame buffer for the painter, when it changed (or always).
     void hand_over(bool always) {
-        const uint8_t* fb = video_memory();
-        const Rgb* pal = palette();
         {
             std::lock_guard<std::mutex> lock(m_);
-            if (!always && std::memcmp(fb, fb_, frame_bytes) == 0 && std::memcmp(pal, pal_, sizeof pal_) == 0)
-                return;
-            std::memcpy(fb_, fb, frame_bytes);
-            std::memcpy(pal_, pal, sizeof pal_);
-            seq_++;
+            if (!picture_.take(always)) return;
         }
         cv_.notify_all();
     }
@@ -294,11 +287,11 @@ private:
         std::unique_lock<std::mutex> lock(m_);
         for (;;) {
             if (retry) cv_.wait_for(lock, std::chrono::milliseconds(5), [&] { return stop_; });
-            else cv_.wait(lock, [&] { return stop_ || seq_ != seen; });
+            else cv_.wait(lock, [&] { return stop_ || picture_.seq != seen; });
             if (stop_) return;
-            seen = seq_;
-            std::memcpy(paint_fb_, fb_, frame_bytes);
-            std::memcpy(paint_pal_, pal_, sizeof paint_pal_);
+            seen = picture_.seq;
+            std::memcpy(paint_fb_, picture_.fb, frame_bytes);
+            std::memcpy(paint_pal_, picture_.pal, sizeof paint_pal_);
             lock.unlock();
             retry = !paint();
             lock.lock();
@@ -331,14 +324,12 @@ private:
     KeyDecoder decoder_;
     std::vector<int> codes_;
     bool graphics_ = false;
-    uint64_t next_frame_us_ = 0;
+    Deadline frame_{frame_us};
 
     // Shared with the painter thread, under m_.
     std::mutex m_;
     std::condition_variable cv_;
-    uint8_t fb_[frame_bytes] = {};
-    Rgb pal_[256] = {};
-    uint64_t seq_ = 0;
+    Picture picture_;
     bool stop_ = false;
     std::thread thread_;
 

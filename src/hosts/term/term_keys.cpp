@@ -1,17 +1,13 @@
 // The terminal host's keyboard decoder.
 #include "hosts/term/term_keys.h"
 
+#include "hosts/scan_codes.h"
 #include "hosts/term/term_cells.h"
 
 #include <cstdlib>
 
 namespace dos::term {
 namespace {
-
-enum Scan : int {
-    F1 = 59, Home = 71, Up = 72, PgUp = 73, Left = 75, Right = 77, End = 79, Down = 80,
-    PgDn = 81, Ins = 82, Del = 83, F11 = 133, F12 = 134
-};
 
 void extended(std::vector<int>& out, int scan) {
     out.push_back(0);
