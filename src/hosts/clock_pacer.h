@@ -76,8 +76,8 @@ struct Picture {
     bool take(bool always = false) {
         const uint8_t* now_fb = video_memory();
         const Rgb* now_pal = palette();
-        if (!always && std::memcmp(now_fb, fb, frame_bytes) == 0 && std::memcmp(now_pal, pal, sizeof pal) == 0)
-            return false;
+        const bool same = std::memcmp(now_fb, fb, frame_bytes) == 0 && std::memcmp(now_pal, pal, sizeof pal) == 0;
+        if (same && !always) return false;
         std::memcpy(fb, now_fb, frame_bytes);
         std::memcpy(pal, now_pal, sizeof pal);
         seq++;
