@@ -3,7 +3,7 @@
 # Usage: tools/deps.sh build|test|web
 set -eu
 build="g++ cmake make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libpng-dev libgif-dev libsdl2-dev"
-test="$build clang libclang-rt-dev xvfb xauth xdotool tmux x11-apps procps"
+test="$build python3 clang libclang-rt-dev xvfb xauth xdotool tmux x11-apps procps"
 web="$test emscripten chromium"
 case "${1:-build}" in
   build) want=$build ;;

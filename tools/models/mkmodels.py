@@ -3,7 +3,7 @@
 
     mkmodels.py [--out-dir DIR]     zav-hack.plg and models/*.plg (default: assets/)
     mkmodels.py --sphere FILE.plg   only the benchmark sphere: 16 segments x 8 rings,
-                                    114 vertices, 128 faces, 480 edges, radius 500
+                                    114 vertices, 128 faces, 480 edges, radius 500, white
 
 Model space has x to the right, y up and z away from the viewer. The model
 window skips a face when its first three vertices turn clockwise as seen by
@@ -343,7 +343,9 @@ def main(argv=None):
     parser.add_argument("--sphere", metavar="FILE", help="write only the 16x8 benchmark sphere to FILE")
     args = parser.parse_args(argv)
     if args.sphere:
-        jobs = [(args.sphere, uv_sphere, "A UV sphere of 16 segments x 8 rings, radius 500")]
+        # The benchmark's sphere is in one colour: every line of a frame in one run.
+        sphere = lambda: uv_sphere(hues=(HUE_WHITE,))  # noqa: E731
+        jobs = [(args.sphere, sphere, "A UV sphere of 16 segments x 8 rings, radius 500")]
     else:
         jobs = [(os.path.join(args.out_dir, rel), make, what) for rel, make, what in MODELS]
     for path, make, what in jobs:

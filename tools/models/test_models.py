@@ -154,6 +154,14 @@ class ModelTest(unittest.TestCase):
                     with open(os.path.join(again, rel)) as a, open(os.path.join(self.tmp.name, rel)) as b:
                         self.assertEqual(a.read(), b.read())
 
+    def test_committed_files_are_the_generators_output(self):
+        bench = os.path.normpath(os.path.join(mkmodels.HERE, "..", "..", "bench"))
+        pairs = [(os.path.join(mkmodels.DEFAULT_OUT, rel), rel) for rel, _, _ in mkmodels.MODELS]
+        pairs.append((os.path.join(bench, "sphere.plg"), "sphere.plg"))
+        for committed, rel in pairs:
+            with self.subTest(model=committed), open(committed) as a, open(os.path.join(self.tmp.name, rel)) as b:
+                self.assertEqual(a.read(), b.read(), "regenerate it with tools/models/mkmodels.py")
+
 
 if __name__ == "__main__":
     unittest.main()
