@@ -50,6 +50,10 @@ class FontBuildTest(unittest.TestCase):
         self.assertEqual(mkfont.check(self.font), [])
         self.assertEqual(self.notes, [])
 
+    def test_committed_font_is_the_builders_output(self):
+        with open(mkfont.DEFAULT_OUT, "rb") as f:
+            self.assertEqual(f.read(), bytes(self.font), "rebuild it with tools/fontbuild/mkfont.py")
+
     def test_known_glyphs(self):
         cases = [
             # (code, rows top to bottom; bit 0 = leftmost pixel)
