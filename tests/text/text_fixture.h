@@ -5,6 +5,7 @@
 #include "display/vga.h"
 #include "manager/winmgr.h"
 #include "platform/dos.h"
+#include "support/stray_cell.h"
 #include "text/textwin.h"
 
 #include <gtest/gtest.h>
@@ -64,22 +65,12 @@ protected:
     }
     void TearDown() override { Master_Of_Winds.flush(); }
 
-    // Every screen cell shows what its owner stores (the screen keeps 7 attribute bits), or a
-    // blank in attribute 7 where nobody owns it.
     ::testing::AssertionResult screen_matches_stores() {
-        for (unsigned y = 0; y < VGA_ROWS; y++)
-            for (unsigned x = 0; x < VGA_COLS; x++) {
-                unsigned char wc = 32, wa = 7;
-                if (auto* w = dynamic_cast<TextWindow*>(Master_Of_Winds.who_owns(x, y))) {
-                    wc = w->char_at(x - w->get_x1(), y - w->get_y1());
-                    wa = w->attr_at(x - w->get_x1(), y - w->get_y1()) & 0x7F;
-                }
-                if (screen.ch(x, y) != wc || screen.attr(x, y) != wa)
-                    return ::testing::AssertionFailure()
-                           << "cell (" << x << "," << y << ") shows " << int(screen.ch(x, y)) << "/"
-                           << int(screen.attr(x, y)) << ", owner holds " << int(wc) << "/" << int(wa);
-            }
-        return ::testing::AssertionSuccess();
+        const StrayCell c = first_stray_cell(screen);
+        if (!c.found) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "cell (" << c.x << "," << c.y << ") shows " << int(c.ch)
+                                             << "/" << int(c.attr) << ", owner holds " << int(c.want_ch)
+                                             << "/" << int(c.want_attr);
     }
 
     RecordingScreen screen;

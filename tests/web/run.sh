@@ -13,7 +13,11 @@ skip() { echo "web test: skipped: $1"; exit 77; }
 command -v em++ >/dev/null 2>&1 || skip "em++ not installed (Debian package emscripten)"
 command -v node >/dev/null 2>&1 || skip "node not installed"
 command -v npm >/dev/null 2>&1 || skip "npm not installed"
-command -v chromium >/dev/null 2>&1 || skip "chromium not installed (Debian package chromium)"
+browser=""
+for name in chromium chromium-browser google-chrome; do
+  browser=$(command -v "$name" 2>/dev/null) && break
+done
+[ -n "$browser" ] || skip "chromium not installed (Debian package chromium)"
 
 scenario=$here/scenarios/demo.json
 if [ $# -gt 0 ] && [ "${1#--}" = "$1" ]; then
@@ -28,4 +32,4 @@ if [ ! -d "$here/node_modules/playwright-core" ] || [ "$here/package-lock.json" 
   touch "$here/node_modules"
 fi
 
-exec node "$here/web_test.js" --dir "$out" --scenario "$scenario" "$@"
+exec node "$here/web_test.js" --dir "$out" --scenario "$scenario" --browser "$browser" "$@"

@@ -1,7 +1,7 @@
 // The demo's page in headless Chromium: serve the web build on 127.0.0.1, open it, play a
 // scenario of keys and checks against what the canvas shows, and fail on any console error.
 //
-// Usage: node web_test.js [--dir BUILD_WEB] [--scenario FILE.json] [--shot FILE.png]
+// Usage: node web_test.js --browser CHROMIUM [--dir BUILD_WEB] [--scenario FILE.json] [--shot FILE.png]
 //                         [--zavrec PATH] [--font vga.fnt] [--timeout MS]
 // The default scenario is scenarios/demo.json. A scenario is
 //   { "zavrec": [recorder arguments, optional], "steps": [ {"do": ...}, ... ] }
@@ -52,6 +52,7 @@ function parseArgs(argv) {
     zavrec: process.env.ZAVREC || path.join(repo, 'build/bin/zavrec'),
     font: path.join(repo, 'assets/vga.fnt'),
     timeout: 60000,   // each step polls, so a loaded machine only makes it slower
+    browser: null,    // the Chromium to run; run.sh finds it
   };
   for (let i = 0; i < argv.length; i += 2) {
     const k = argv[i].replace(/^--/, ''), v = argv[i + 1];
@@ -59,15 +60,6 @@ function parseArgs(argv) {
     o[k] = k === 'timeout' ? Number(v) : path.resolve(v);
   }
   return o;
-}
-
-function findChromium() {
-  for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
-    try {
-      return execFileSync('sh', ['-c', `command -v ${name}`], { encoding: 'utf8' }).trim();
-    } catch (_) { /* next */ }
-  }
-  return null;
 }
 
 // The font as a table from a cell's six-pixel row masks to a character; printable ASCII wins
@@ -121,9 +113,9 @@ function readText(rgba, table) {
   return lines.join('\n');
 }
 
-// Cells whose pixels differ between the canvas and a recorded frame of palette indices: all
-// cells, or those inside `only`, leaving out those inside `ignore`.
-function differingCells(rgba, raw, palette, ignore, only) {
+// Cells whose pixels differ between two pictures (RGBA): all cells, or those inside `only`,
+// leaving out those inside `ignore`.
+function differingCells(a, b, ignore, only) {
   const out = [];
   for (let cy = 0; cy < ROWS; cy++)
     for (let cx = 0; cx < COLS; cx++) {
@@ -131,9 +123,8 @@ function differingCells(rgba, raw, palette, ignore, only) {
       let same = true;
       for (let y = 0; y < CH && same; y++)
         for (let x = 0; x < CW && same; x++) {
-          const p = (cy * CH + y) * W + cx * CW + x;
-          const c = raw[p] * 3;
-          same = rgba[p * 4] === palette[c] && rgba[p * 4 + 1] === palette[c + 1] && rgba[p * 4 + 2] === palette[c + 2];
+          const i = ((cy * CH + y) * W + cx * CW + x) * 4;
+          same = a[i] === b[i] && a[i + 1] === b[i + 1] && a[i + 2] === b[i + 2];
         }
       if (!same) out.push([cx, cy]);
     }
@@ -216,8 +207,8 @@ async function main() {
   const framesDir = path.join(opt.dir, 'test-frames');
   const shot = opt.shot || path.join(opt.dir, 'web-test.png');
   const table = glyphTable(opt.font);
-  const executablePath = findChromium();
-  if (!executablePath) { console.log('web test: no chromium on PATH, skipped'); process.exit(77); }
+  const executablePath = opt.browser;
+  if (!executablePath) throw new Error('no --browser given (tests/web/run.sh finds one)');
   if (!fs.existsSync(path.join(opt.dir, 'zavdemo.wasm'))) throw new Error(`no web build in ${opt.dir}`);
   recordFrames(scenario, opt, framesDir);
 
@@ -300,7 +291,7 @@ async function main() {
           const moving = movingRects(rgba, table, step.moving);
           if (!moving) return { ok: false, why: `a moving window is not on the canvas; it reads:\n${readText(rgba, table)}` };
           const ignore = [...(step.ignore || []), ...moving, ...recMoving, ...(step.model ? [step.model.rect] : [])];
-          const d = differingCells(rgba, raw, palette, ignore, step.only);
+          const d = differingCells(rgba, recRgba, ignore, step.only);
           if (d.length > (step.maxCells || 0))
             return { ok: false, why: `${d.length} cells differ, first at ${JSON.stringify(d.slice(0, 8))}; the canvas reads:\n${readText(rgba, table)}` };
           const m = step.model ? checkModel(rgba, recRgba, moving, recMoving, step.model) : { ok: true };
@@ -342,15 +333,7 @@ async function main() {
           const b = await look();
           if (!b.moving) return { ok: false, why: 'a moving window is not on the canvas' };
           const skip = [...a.moving, ...b.moving];
-          for (let cy = y0; cy <= y1; cy++)
-            for (let cx = x0; cx <= x1; cx++) {
-              if (inRects(skip, cx, cy)) continue;
-              for (let y = 0; y < CH; y++)
-                for (let x = 0; x < CW; x++) {
-                  const i = ((cy * CH + y) * W + cx * CW + x) * 4;
-                  if (a.rgba[i] !== b.rgba[i] || a.rgba[i + 1] !== b.rgba[i + 1] || a.rgba[i + 2] !== b.rgba[i + 2]) return { ok: true };
-                }
-            }
+          if (differingCells(a.rgba, b.rgba, skip, [[x0, y0, x1, y1]]).length) return { ok: true };
           return { ok: false, why: 'no pixel changed' };
         });
         break;
