@@ -136,8 +136,10 @@ __attribute__((weak)) Host* boot_host() { return nullptr; }
 
 void attach(Host* host) {
     Machine& m = pc();
-    m.booted = true;
-    if (m.dac[15].r == 0) load_default_palette(m.dac);
+    if (!m.booted) {   // a host attached before the first call: the machine starts up now
+        m.booted = true;
+        load_default_palette(m.dac);
+    }
     m.host = host;
     m.clock_origin_ms = host ? host->now_ms() : 0;
     if (host) host->video_mode_changed(m.mode);
