@@ -124,8 +124,9 @@ private:
     // Per polygon, the three vertices whose turn tells a back face; a polygon of fewer has
     // vertex 0 three times, which turns neither way.
     int32_t* turn_verts;
-    // The lines of a frame, with room for every line and four more: their two ends as VR_Points,
-    // their colours with 0x100 set when an end lies outside the store, and their plans.
+    // The lines of a frame, with room for every line and for the whole blocks the planners and
+    // the vector code write past the last: their two ends as VR_Points, their colours with
+    // 0x100 set when an end lies outside the store, and their plans.
     uint64_t* line_ends;    // a | b << 32
     uint32_t* line_color;
     zav_line::LinePlans4* line_plan;   // a block a group of four lines
