@@ -6,10 +6,6 @@
 #include <cstdio>
 #include <cstring>
 
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
-
 unsigned char charmap[2048];
 unsigned char* ScreenPtr;
 unsigned char Global_Color;
@@ -60,36 +56,6 @@ inline void copy_row(unsigned char* dst, const unsigned char* src, unsigned n) {
         std::memcpy(dst, src, 4);
         std::memcpy(dst + 4, src + 4, 2);
     }
-}
-
-// Rows of n bytes, one row of the frame buffer (320) apart at the destination and pitch at
-// the source.
-void copy_rows_portable(unsigned char* dst, const unsigned char* src, unsigned pitch, unsigned n,
-                        unsigned rows) {
-    for (unsigned r = 0; r < rows; r++, dst += 320, src += pitch) copy_row(dst, src, n);
-}
-
-#if defined(__x86_64__)
-// The same with 64-byte moves and a masked one for the rest of a row.
-__attribute__((target("avx512f,avx512bw"))) void copy_rows_wide(unsigned char* dst, const unsigned char* src,
-                                                                unsigned pitch, unsigned n, unsigned rows) {
-    const unsigned whole = n / 64;
-    const __mmask64 rest = (__mmask64{1} << (n % 64)) - 1;
-    for (unsigned r = 0; r < rows; r++, dst += 320, src += pitch) {
-        for (unsigned k = 0; k < whole; k++)
-            _mm512_storeu_si512(dst + 64 * k, _mm512_loadu_si512(src + 64 * k));
-        _mm512_mask_storeu_epi8(dst + 64 * whole, rest, _mm512_maskz_loadu_epi8(rest, src + 64 * whole));
-    }
-}
-#endif
-
-using CopyRows = void (*)(unsigned char*, const unsigned char*, unsigned, unsigned, unsigned);
-
-CopyRows pick_copy_rows() {
-#if defined(__x86_64__)
-    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw")) return copy_rows_wide;
-#endif
-    return copy_rows_portable;
 }
 
 }  // namespace
@@ -193,15 +159,15 @@ void VGA_Screen::BitBlt(unsigned x, unsigned y, unsigned width, unsigned height,
     if (height > VGA_ROWS - y) height = VGA_ROWS - y;
     if (width == 0 || height == 0) return;
     unsigned char* vram = dos::video_memory();
-    static const CopyRows copy_rows = pick_copy_rows();   // at first use: screens are built before main
 
     if (!mask) {
         for (unsigned i = 0; i < width; i++)
             std::memset(attrs + cell_index(x + i, y), 0x80, height);
         const unsigned bytes = 6 * width;
         unsigned char* dst = vram + row_offset[8 * y] + 6 * x;
-        copy_rows(dst, pixels, pitch, bytes, 8 * height);
-        ScreenPtr = dst + 320 * 8 * height;
+        for (unsigned r = 0; r < 8 * height; r++, dst += 320, pixels += pitch)
+            copy_row(dst, pixels, bytes);
+        ScreenPtr = dst;
         return;
     }
     // Runs of allowed cells within a cell row are copied as one strip, eight rows high.
@@ -216,7 +182,7 @@ void VGA_Screen::BitBlt(unsigned x, unsigned y, unsigned width, unsigned height,
             while (i < width && m[i]) attrs[cell_index(x + i++, y + j)] = 0x80;
             const unsigned char* src = pixels + 8 * j * pitch + 6 * start;
             unsigned char* dst = vram + row_offset[8 * (y + j)] + 6 * (x + start);
-            copy_rows(dst, src, pitch, 6 * (i - start), 8);
+            for (unsigned k = 0; k < 8; k++, src += pitch, dst += 320) copy_row(dst, src, 6 * (i - start));
         }
     }
 }
