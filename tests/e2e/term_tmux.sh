@@ -80,6 +80,7 @@ new_session() {
 # only the demo.
 cat >"$tmp/run.sh" <<EOF
 trap 'true' INT
+echo \$\$ >'$tmp/run.pid'
 ./zavdemo 2>'$tmp/stderr'
 echo \$? >'$tmp/status.new'
 stty -g >'$tmp/stty.after'
@@ -98,6 +99,9 @@ start_demo() {
 }
 
 running() { [ ! -e "$tmp/status" ] && [ "$(pane '#{alternate_on}')" = 1 ]; }
+
+# This run's zavdemo: the child of its script, never another one on the machine.
+demo_pid() { pgrep -P "$(cat "$tmp/run.pid")" -x zavdemo; }
 
 # The demo has ended with status $1 and given the terminal back as it found it.
 check_ended() {
@@ -150,14 +154,12 @@ tm send-keys -t e2e C-c
 check_ended 130 "Ctrl-C"
 
 start_demo
-pid=$(pgrep -n -x zavdemo)
-[ -n "$pid" ] || fail "cannot find the zavdemo process"
+pid=$(demo_pid) || fail "cannot find the zavdemo process"
 kill -TERM "$pid"
 check_ended 143 "SIGTERM"
 
 start_demo
-pid=$(pgrep -n -x zavdemo)
-[ -n "$pid" ] || fail "cannot find the zavdemo process"
+pid=$(demo_pid) || fail "cannot find the zavdemo process"
 kill -SEGV "$pid"
 check_ended 139 "SIGSEGV"
 
