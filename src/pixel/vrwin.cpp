@@ -53,11 +53,10 @@ inline VR_Point project(const VR_Vertex& v, float dist, float xs, float ys, int 
 
 // The turn of a polygon's first three vertices as seen from the viewer: clockwise (1) is
 // a back face.
-template <typename Index>
-inline int facing_away(const VR_Vertex* verts, const Index* idx) {
-    const VR_Vertex& v0 = verts[idx[0]];
-    const VR_Vertex& v1 = verts[idx[1]];
-    const VR_Vertex& v2 = verts[idx[2]];
+inline int facing_away(const VR_Vertex* verts, int i0, int i1, int i2) {
+    const VR_Vertex& v0 = verts[i0];
+    const VR_Vertex& v1 = verts[i1];
+    const VR_Vertex& v2 = verts[i2];
     const float ax = v1.x - v0.x, ay = v1.y - v0.y;
     const float bx = v2.x - v0.x, by = v2.y - v0.y;
     const float cross = static_cast<float>(FixedMul(ax, by) - FixedMul(ay, bx));
@@ -117,9 +116,9 @@ void CosSin(int angle, float* cosine, float* sine) {
 
 VR_Window::VR_Window(unsigned ax1, unsigned ay1, unsigned ax2, unsigned ay2)
     : GraphicsWindow(ax1, ay1, ax2, ay2), nverts(0), npolys(-1), verts(nullptr), polys(nullptr),
-      projected(nullptr), pairs(nullptr), npairs(0), facing(nullptr),
-      turn_verts(nullptr), line_ends(nullptr), line_color(nullptr), line_plan(nullptr), wide_plan(nullptr),
-      pixel_list(nullptr), pair_blocks(nullptr), turn_blocks(nullptr), isa(VrIsa::Best) {
+      projected(nullptr), pair_blocks(nullptr), npairs(0), facing(nullptr), turn_blocks(nullptr),
+      line_ends(nullptr), line_color(nullptr), line_plan(nullptr), wide_plan(nullptr), pixel_list(nullptr),
+      isa(VrIsa::Best) {
     backface_flag = 1;
     fill_tables();
     distance = 5000.0f;
@@ -156,9 +155,7 @@ void VR_Window::prepare_model() {
 }
 
 void VR_Window::free_links() {
-    delete[] pairs;
     delete[] facing;
-    delete[] turn_verts;
     delete[] line_ends;
     delete[] line_color;
     delete[] line_plan;
@@ -166,9 +163,7 @@ void VR_Window::free_links() {
     delete[] pixel_list;
     delete[] pair_blocks;
     delete[] turn_blocks;
-    pairs = nullptr;
     facing = nullptr;
-    turn_verts = nullptr;
     line_ends = nullptr;
     line_color = nullptr;
     line_plan = nullptr;
@@ -183,19 +178,18 @@ void VR_Window::link_edges() {
     free_links();
     size_t edges = 0;
     for (int p = 0; p < npolys; p++) edges += static_cast<size_t>(polys[p].count);
-    pairs = new EdgePair[edges > 0 ? edges : 1];
-    // Zeroed: the planner reads whole groups of four, past the frame's last line.
-    // Room past the last line for the planner's groups of four and the vector code's blocks.
+    // Zeroed: the planners read whole blocks, past the frame's last line.
     line_ends = new uint64_t[edges + 32]();
     line_color = new uint32_t[edges + 32]();
     line_plan = new zav_line::LinePlans4[edges / 4 + 9]();
     wide_plan = new zav_line::LinePlans16[edges / 16 + 3]();
     const size_t poly_blocks = (static_cast<size_t>(npolys > 0 ? npolys : 0) + 15) / 16;
     facing = new uint8_t[16 * poly_blocks + 4]();   // the vector code reads four bytes at a time
-    turn_verts = new int32_t[npolys > 0 ? 3 * npolys : 1]();
+    turn_blocks = new TurnBlock[poly_blocks + 1]();
     for (int p = 0; p < npolys; p++)
         if (polys[p].count >= 3)
-            for (int k = 0; k < 3; k++) turn_verts[3 * p + k] = polys[p].indices[k];
+            for (int k = 0; k < 3; k++) turn_blocks[p / 16].v[k][p % 16] = polys[p].indices[k];
+    pair_blocks = new PairBlock[edges / 16 + 1]();   // at most one pair an edge
     // Per run: the edges seen once so far, by their two vertex numbers, smaller first.
     std::unordered_map<uint32_t, uint32_t> single;
     single.reserve(edges);
@@ -209,27 +203,19 @@ void VR_Window::link_edges() {
             const uint16_t number = static_cast<uint16_t>(p + 1);
             auto it = single.find(key);
             if (it != single.end()) {
-                EdgePair& pair = pairs[it->second];
-                pair.p2 = number;
-                pair.opposite = pair.a != a;
+                PairBlock& block = pair_blocks[it->second / 16];
+                const unsigned k = it->second % 16;
+                block.p2[k] = number;
+                block.opposite |= uint32_t{block.a[k] != a} << k;
                 single.erase(it);   // a third polygon with this edge starts a record of its own
             } else {
                 single.emplace(key, npairs);
-                pairs[npairs++] = {a, b, number, 0, poly.color, 0};
+                PairBlock& block = pair_blocks[npairs / 16];
+                const unsigned k = npairs++ % 16;
+                block.a[k] = a, block.b[k] = b, block.p1[k] = number, block.color[k] = poly.color;
             }
         }
     }
-    pair_blocks = new PairBlock[(npairs + 15) / 16 + 1]();
-    for (uint32_t i = 0; i < npairs; i++) {
-        PairBlock& block = pair_blocks[i / 16];
-        const EdgePair& e = pairs[i];
-        const unsigned k = i % 16;
-        block.a[k] = e.a, block.b[k] = e.b, block.p1[k] = e.p1, block.p2[k] = e.p2, block.color[k] = e.color;
-        block.opposite |= uint32_t{e.opposite} << k;
-    }
-    turn_blocks = new TurnBlock[poly_blocks + 1]();
-    for (int p = 0; p < npolys; p++)
-        for (int k = 0; k < 3; k++) turn_blocks[p / 16].v[k][p % 16] = turn_verts[3 * p + k];
 }
 
 void VR_Window::rotate(int degrees, float VR_Vertex::*a, float VR_Vertex::*b) {
@@ -283,7 +269,7 @@ int VR_Window::backface(int p) {
     const VR_Polygon& poly = polys[p];
     // Fewer than three vertices have no turning direction: drawn.
     if (poly.count < 3) return 0;
-    return facing_away(verts, poly.indices);
+    return facing_away(verts, poly.indices[0], poly.indices[1], poly.indices[2]);
 }
 
 void VR_Window::render() {
@@ -304,10 +290,14 @@ void VR_Window::render() {
     } else if (vector) {
         find_facing_wide();
     } else {
-        for (int p = 0; p < npolys; p++) facing[p + 1] = !facing_away(verts, turn_verts + 3 * p);
+        for (int p = 0; p < npolys; p++) {
+            const TurnBlock& t = turn_blocks[p / 16];
+            const int k = p % 16;
+            facing[p + 1] = !facing_away(verts, t.v[0][k], t.v[1][k], t.v[2][k]);
+        }
     }
     // 2. The lines, run after run.
-    const size_t n = vector ? choose_lines_wide() : choose_lines(0, npairs, 0);
+    const size_t n = vector ? choose_lines_wide() : choose_lines(pair_blocks, pairs_end(), 0);
     // 3. The plans of the lines, then the drawing: a line with both ends in the store needs
     //    no clipping (the plans of the others are not used).
     if (vector && size_t{xpixels} * ypixels <= 65536 && std::max(xpixels, ypixels) <= PIXEL_LIST_LINE) {
@@ -340,27 +330,30 @@ bool VR_Window::wide() const {
 #endif
 }
 
-// The lines of pairs first..last, appended at n; returns the new count. A shared edge is drawn
-// once when both its ends are in the store: the line is stepped from its upper end, so either
-// way gives the same pixels. With an end outside, clipping may differ with the direction, so
-// an edge the two polygons draw in opposite directions is then drawn in each direction seen.
-size_t VR_Window::choose_lines(size_t first, size_t last, size_t n) {
+// The lines of the pairs in blocks from..to, appended at n; returns the new count. A shared
+// edge is drawn once when both its ends are in the store: the line is stepped from its upper
+// end, so either way gives the same pixels. With an end outside, clipping may differ with the
+// direction, so an edge the two polygons draw in opposite directions is then drawn in each
+// direction seen. The pairs that fill up the last block belong to no polygon and add no line.
+size_t VR_Window::choose_lines(const PairBlock* from, const PairBlock* to, size_t n) {
     const unsigned xmax = xpixels - 1u, ymax = ypixels - 1u;
     const VR_Point* const pts = projected;
-    for (const EdgePair *e = pairs + first, *end = pairs + last; e < end; e++) {
-        // A negative coordinate, as 16 bits, is past any store's last pixel.
-        uint32_t a, b;
-        std::memcpy(&a, &pts[e->a], 4);
-        std::memcpy(&b, &pts[e->b], 4);
-        const uint32_t in = ((a & 0xFFFF) <= xmax) & ((a >> 16) <= ymax) &
-                            ((b & 0xFFFF) <= xmax) & ((b >> 16) <= ymax);
-        const uint32_t first_seen = facing[e->p1], second = facing[e->p2], opposite = e->opposite;
-        const uint32_t color_clip = e->color | (in ^ 1u) << 8;
-        line_ends[n] = a | uint64_t{b} << 32, line_color[n] = color_clip;
-        n += first_seen | (second & (in | (opposite ^ 1u)));
-        line_ends[n] = b | uint64_t{a} << 32, line_color[n] = color_clip;
-        n += second & (in ^ 1u) & opposite;
-    }
+    for (const PairBlock* e = from; e < to; e++)
+        for (unsigned k = 0; k < 16; k++) {
+            // A negative coordinate, as 16 bits, is past any store's last pixel.
+            uint32_t a, b;
+            std::memcpy(&a, &pts[e->a[k]], 4);
+            std::memcpy(&b, &pts[e->b[k]], 4);
+            const uint32_t in = ((a & 0xFFFF) <= xmax) & ((a >> 16) <= ymax) &
+                                ((b & 0xFFFF) <= xmax) & ((b >> 16) <= ymax);
+            const uint32_t first_seen = facing[e->p1[k]], second = facing[e->p2[k]];
+            const uint32_t opposite = e->opposite >> k & 1;
+            const uint32_t color_clip = e->color[k] | (in ^ 1u) << 8;
+            line_ends[n] = a | uint64_t{b} << 32, line_color[n] = color_clip;
+            n += first_seen | (second & (in | (opposite ^ 1u)));
+            line_ends[n] = b | uint64_t{a} << 32, line_color[n] = color_clip;
+            n += second & (in ^ 1u) & opposite;
+        }
     return n;
 }
 

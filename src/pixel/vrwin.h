@@ -98,7 +98,6 @@ private:
     void link_edges();
     void free_links();
     bool wide() const;
-    size_t choose_lines(size_t first, size_t last, size_t n);
     void clip_line(size_t i);   // line i with clipline
     void draw_lines(size_t n);
     // The same passes in 512-bit vector code, for processors that have it (wide() says so).
@@ -111,19 +110,27 @@ private:
     // The model's lines, gathered once a load. Polygons of one colour that follow each other
     // form a run, and every line of a run is drawn in its colour: within a run the lines may
     // be drawn in any order, and a line drawn twice may be drawn once. So an edge that two
-    // polygons of a run share is one record, drawn when either of them faces the viewer.
-    struct EdgePair {
-        uint16_t a, b;      // its ends, as the first polygon draws it
-        uint16_t p1, p2;    // the two polygons' numbers plus one; p2 0: no second one
-        uint8_t color;
-        uint8_t opposite;   // 1: the second polygon draws it from b to a
+    // polygons of a run share is one record, a pair, drawn when either of them faces the
+    // viewer. The pairs are kept sixteen to a block, as the vector code reads them; the last
+    // block is filled up with pairs of no polygon.
+    struct PairBlock {
+        int32_t a[16], b[16];     // its ends, as the first polygon draws it
+        int32_t p1[16], p2[16];   // the two polygons' numbers plus one; p2 0: no second one
+        uint32_t color[16];
+        uint32_t opposite;        // bit k: pair k's second polygon draws it from b to a
     };
-    EdgePair* pairs;
+    PairBlock* pair_blocks;
     uint32_t npairs;
+    const PairBlock* pairs_end() const { return pair_blocks + (npairs + 15) / 16; }
+    size_t choose_lines(const PairBlock* from, const PairBlock* to, size_t n);
     uint8_t* facing;        // per polygon, at its number + 1: it faces the viewer; [0] stays 0
-    // Per polygon, the three vertices whose turn tells a back face; a polygon of fewer has
-    // vertex 0 three times, which turns neither way.
-    int32_t* turn_verts;
+    // Per polygon, sixteen to a block, the three vertices whose turn tells a back face; a
+    // polygon of fewer (and the filling of the last block) has vertex 0 three times, which
+    // turns neither way.
+    struct TurnBlock {
+        int32_t v[3][16];
+    };
+    TurnBlock* turn_blocks;
     // The lines of a frame, with room for every line and for the whole blocks the planners and
     // the vector code write past the last: their two ends as VR_Points, their colours with
     // 0x100 set when an end lies outside the store, and their plans.
@@ -136,17 +143,5 @@ private:
     static constexpr size_t PIXEL_LIST_ROOM = 4096;
     static constexpr uint16_t PIXEL_LIST_LINE = 1024;
     uint16_t* pixel_list;
-    // The pairs and the turn vertices again in blocks of sixteen, for the vector code; the
-    // last block is filled up with pairs of no polygon and polygons of vertex 0 three times.
-    struct PairBlock {
-        int32_t a[16], b[16], p1[16], p2[16];
-        uint32_t color[16];
-        uint32_t opposite;   // bit k: pair k's second polygon draws it from b to a
-    };
-    struct TurnBlock {
-        int32_t v[3][16];
-    };
-    PairBlock* pair_blocks;
-    TurnBlock* turn_blocks;
     VrIsa isa;
 };

@@ -1,10 +1,8 @@
-// The model window's passes over a frame in 512-bit vector code: which polygons face the
-// viewer, which lines are drawn, and the drawing of the lines. Each leaves exactly what the
-// portable passes in vrwin.cpp leave; render picks these where the processor has them.
+// The model window's passes over a frame in 512-bit vector code: the turn of the vertices,
+// which polygons face the viewer, which lines are drawn, and the planning and drawing of the
+// lines. Each leaves exactly what the portable passes in vrwin.cpp leave; render and rotate
+// pick these where the processor has them.
 #include "pixel/vrwin.h"
-
-#include <algorithm>
-#include <cstring>
 
 #ifdef ZAV_VR_WIDE
 #include <immintrin.h>
@@ -212,7 +210,7 @@ ZAV_WIDE size_t choose_lines_with(const Look& look, const Pairs* blocks, uint32_
         const unsigned in = _mm512_cmpeq_epi32_mask(_mm512_movm_epi16(halves), all);
         const unsigned opposite = block.opposite;
         if (second & ~in & opposite) {
-            n = portable(first, std::min<uint32_t>(first + 16, npairs), n);
+            n = portable(&block, n);
             continue;
         }
         const __mmask16 drawn = static_cast<__mmask16>(first_seen | (second & (in | ~opposite)));
@@ -272,8 +270,8 @@ ZAV_WIDE void VR_Window::find_facing_wide() {
 }
 
 ZAV_WIDE size_t VR_Window::choose_lines_wide() {
-    const auto portable = [this](size_t first, size_t last, size_t n) {
-        return choose_lines(first, last, n);
+    const auto portable = [this](const PairBlock* block, size_t n) {
+        return choose_lines(block, block + 1, n);
     };
     if (small_for_tables()) {
         Tables t;
@@ -354,7 +352,7 @@ void VR_Window::rotate_wide(float, float, int, int) {}
 void VR_Window::find_facing_wide() {
     for (int p = 0; p < npolys; p++) facing[p + 1] = backface(p) ? 0 : 1;
 }
-size_t VR_Window::choose_lines_wide() { return choose_lines(0, npairs, 0); }
+size_t VR_Window::choose_lines_wide() { return choose_lines(pair_blocks, pairs_end(), 0); }
 void VR_Window::draw_lines_wide(size_t n) { draw_lines(n); }
 
 #endif
