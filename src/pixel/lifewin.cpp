@@ -17,6 +17,15 @@
 
 const unsigned char lifetab[18] = {7, 7, 7, 15, 7, 7, 7, 7, 7, 0, 0, 1, 1, 0, 0, 0, 0, 0};
 
+namespace {
+
+// The clean-up of one pixel: born (15) becomes alive, dying (0) dead, the rest stays.
+inline unsigned char settled(unsigned char v) {
+    return v == 0 ? LifeWindow::DEAD : v == 15 ? LifeWindow::ALIVE : v;
+}
+
+}  // namespace
+
 LifeWindow::LifeWindow(unsigned ax1, unsigned ay1, unsigned ax2, unsigned ay2)
     : GraphicsWindow(ax1, ay1, ax2, ay2) {
     clear(DEAD, 0);
@@ -38,11 +47,7 @@ void LifeWindow::seed(unsigned char density) {
         const uint32_t col = 1 + random(xpixels - 2u);
         pixels[row_start[row] + col] = ALIVE;
     }
-    const unsigned xm = xpixels - 1u, ym = ypixels - 1u;
-    line(0, 0, xm, 0, FRAME, 0);
-    line(0, ym, xm, ym, FRAME, 0);
-    line(0, 0, 0, ym, FRAME, 0);
-    line(xm, 0, xm, ym, FRAME, 0);
+    border(FRAME, 0);
     refresh();
 }
 
@@ -56,12 +61,7 @@ void LifeWindow::render() {
 void LifeWindow::life_cleanup() {
     unsigned char* p = pixels + row_start[1] + 1;
     const size_t n = static_cast<size_t>(xpixels) * (ypixels - 2u) - 1;
-    for (size_t i = 0; i < n; i++) {
-        if (p[i] == 0)
-            p[i] = DEAD;
-        else if (p[i] == 15)
-            p[i] = ALIVE;
-    }
+    for (size_t i = 0; i < n; i++) p[i] = settled(p[i]);
     refresh();
 }
 
@@ -194,15 +194,9 @@ __attribute__((always_inline)) inline void generation(unsigned char* store_px, u
     }
 
     // The clean-up reaches the frame pixels between the interior rows too.
-    auto resolve = [](unsigned char& v) {
-        if (v == 0)
-            v = 7;
-        else if (v == 15)
-            v = 1;
-    };
     for (unsigned y = 1; y + 1 < yp; y++) {
-        if (y > 1) resolve(store_px[y * xp]);
-        resolve(store_px[y * xp + last]);
+        if (y > 1) store_px[y * xp] = settled(store_px[y * xp]);
+        store_px[y * xp + last] = settled(store_px[y * xp + last]);
     }
 }
 
@@ -226,7 +220,7 @@ void life_generation(unsigned char* store_px, unsigned xpixels, unsigned ypixels
     if (ypixels < 3) return;
     if (xpixels < 3) {
         for (size_t i = xpixels + 1, end = size_t{xpixels} * (ypixels - 1); i < end; i++)
-            store_px[i] = store_px[i] == 0 ? 7 : store_px[i] == 15 ? 1 : store_px[i];
+            store_px[i] = settled(store_px[i]);
         return;
     }
     static LifeRows rows;   // reused: a generation allocates nothing once warmed up
