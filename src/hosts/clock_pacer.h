@@ -86,28 +86,35 @@ struct Picture {
 };
 
 // A host that runs in real time: the clock as the pacer sees it, and a wait that keeps the
-// host's work going. The host does its work (presenting, input) in update(), called when
-// the clock is looked at, with force set while the program waits, and sleeps in pause_us().
+// host's work going. Each look at the clock (look(): by the pacer, in a wait, or by the host
+// itself) is taken as the time, then the host does its work (presenting, input) in update(),
+// with force set while the program waits; it sleeps in pause_us().
 class PacedHost : public Host {
 public:
+    PacedHost() { clock_.saw(mono_us()); }
+
     uint64_t now_ms() override { return clock_.ms(); }
 
     void service() override {
         uint64_t now;
-        if (clock_.due(now)) update(now, false);
+        if (clock_.due(now)) look(now, false);
     }
 
     void wait_ms(unsigned ms) override {
         const uint64_t end = mono_us() + uint64_t{ms} * 1000u;
         for (;;) {
             const uint64_t now = mono_us();
-            update(now, true);
+            look(now, true);
             if (now >= end) return;
             pause_us(end - now);
         }
     }
 
 protected:
+    void look(uint64_t now, bool force) {
+        clock_.saw(now);
+        update(now, force);
+    }
     virtual void update(uint64_t now, bool force) = 0;
     virtual void pause_us(uint64_t us) = 0;   // at most us; may wake early
 

@@ -335,11 +335,9 @@ class SdlHost final : public PacedHost {
 public:
     bool open(std::string& why) {
         if (!start_display(why)) return false;
-        clock_.saw(mono_us());
         std::atexit(close_at_exit);
         return true;
     }
-
 
     void wait_key() override {
         if (!thread_.joinable()) std::exit(0);   // text mode: nobody can type into a window
@@ -349,7 +347,7 @@ public:
                 shared_.cv.wait_for(lock, std::chrono::milliseconds(10),
                                     [&] { return shared_.closed || !shared_.keys.empty(); });
             }
-            update(mono_us(), true);
+            look(mono_us(), true);
         }
     }
 
@@ -414,7 +412,6 @@ private:
 
     // Hand the picture over when due; collect keys when due or when asked to (force).
     void update(uint64_t now, bool force) override {
-        clock_.saw(now);
         const bool due = frame_.passed(now);
         if (!due && !force) return;
         if (!thread_.joinable()) return;

@@ -150,7 +150,6 @@ public:
         install_handlers();
         the_host = this;
         std::atexit(leave_at_exit);
-        clock_.saw(mono_us());
         return true;
     }
 
@@ -161,7 +160,7 @@ public:
                 return;
             }
             sleep_on_input(slice_us);
-            update(mono_us(), true);
+            look(mono_us(), true);
         }
     }
 
@@ -231,7 +230,6 @@ private:
 
     // Hand the picture over when due; read the keyboard when due or when asked to (force).
     void update(uint64_t now, bool force) override {
-        clock_.saw(now);
         if (g_resumed) {
             g_resumed = 0;
             if (graphics_) take();
