@@ -12,7 +12,7 @@ Screen* Win_Host = nullptr;
 
 WinManager::WinManager()
     : top(nullptr), bottom(nullptr), owner_map(nullptr), count(0), write_mask(nullptr), cols(0),
-      rows(0), map_changes(0), mask_key(), mask_valid(false), mask_covered(false) {}
+      rows(0), map_changes(1), mask_key(), mask_covered(false) {}
 
 WinManager::~WinManager() {
     flush();
@@ -25,7 +25,7 @@ void WinManager::release() {
     owner_map = nullptr;
     write_mask = nullptr;
     cols = rows = 0;
-    mask_valid = false;
+    map_changes++;   // the mask went with the map
 }
 
 void WinManager::init(Screen* screen) {
@@ -140,7 +140,7 @@ bool WinManager::build_mask(unsigned X, unsigned Y, unsigned w, unsigned h, cons
     // Mask byte i stands for the i-th cell of the block in row-major order; cells off the
     // grid belong to nobody.
     const MaskKey key{X, Y, w, h, win, map_changes};
-    if (mask_valid && key == mask_key) return mask_covered;
+    if (key == mask_key) return mask_covered;
     unsigned covered = 0;
     unsigned char* m = write_mask;
     const unsigned on_w = X < cols ? std::min(w, cols - X) : 0;
@@ -158,7 +158,6 @@ bool WinManager::build_mask(unsigned X, unsigned Y, unsigned w, unsigned h, cons
         covered |= i > on_w || Y + j >= rows;
     }
     mask_key = key;
-    mask_valid = true;
     mask_covered = covered != 0;
     return mask_covered;
 }

@@ -66,7 +66,8 @@ private:
     uint16_t cols;
     uint16_t rows;
     // The block write_mask was last built for, and the map's change count then: a window
-    // that repaints the same block while nothing changes hands reuses it.
+    // that repaints the same block while nothing changes hands reuses it. The count starts at
+    // 1 and goes up when the map goes, so the empty key of no mask never matches.
     struct MaskKey {
         unsigned X, Y, w, h;
         const Window* window;
@@ -78,7 +79,6 @@ private:
     };
     uint64_t map_changes;
     MaskKey mask_key;
-    bool mask_valid;
     bool mask_covered;
 };
 
