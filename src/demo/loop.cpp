@@ -2,14 +2,14 @@
 // its tick pacing and key polling, tear down and report.
 #include "demo/demo.h"
 
+#include "display/start_order.h"
 #include "manager/winmgr.h"
 #include "platform/dos.h"
 
 #include <cstdio>
 
-// The screen is built before the manager and outlives it, so the manager's last repaints
-// still reach a live screen; both before main() and the platform before either.
-VGA_Screen myscreen __attribute__((init_priority(1000)));
+// Built before the manager and outliving it, both before main (display/start_order.h).
+VGA_Screen myscreen __attribute__((init_priority(start_order::screen)));
 
 double frame_rate(long frames, long ticks) {
     const double f = static_cast<float>(frames);

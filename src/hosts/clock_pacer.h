@@ -1,5 +1,5 @@
-// The clock of a host that runs in real time, as the platform calls see it, and what such a
-// host keeps to hand its pictures over now and then.
+// The clock of a host that runs in real time, as the platform calls see it, and the period
+// of its pictures.
 //
 // The program calls into its host hundreds of thousands of times a second, and reading the
 // system clock on each call would cost more than the work between the calls. So the calls
@@ -8,11 +8,7 @@
 // millisecond apart. Between looks, the time in milliseconds is the one seen last.
 #pragma once
 
-#include "platform/dos.h"
-#include "platform/host.h"
-
 #include <cstdint>
-#include <cstring>
 #include <ctime>
 
 namespace dos {
@@ -63,62 +59,6 @@ public:
 private:
     uint64_t period_us_;
     uint64_t next_us_ = 0;
-};
-
-// The picture last handed over: a copy of the frame buffer and the palette, and a number
-// that goes up with each new one. Its host guards it with a lock of its own.
-struct Picture {
-    uint8_t fb[frame_bytes] = {};
-    Rgb pal[256] = {};
-    uint64_t seq = 0;
-
-    // Takes the machine's picture when it differs from this one (or always); true if taken.
-    bool take(bool always = false) {
-        const uint8_t* now_fb = video_memory();
-        const Rgb* now_pal = palette();
-        const bool same = std::memcmp(now_fb, fb, frame_bytes) == 0 && std::memcmp(now_pal, pal, sizeof pal) == 0;
-        if (same && !always) return false;
-        std::memcpy(fb, now_fb, frame_bytes);
-        std::memcpy(pal, now_pal, sizeof pal);
-        seq++;
-        return true;
-    }
-};
-
-// A host that runs in real time: the clock as the pacer sees it, and a wait that keeps the
-// host's work going. Each look at the clock (look(): by the pacer, in a wait, or by the host
-// itself) is taken as the time, then the host does its work (presenting, input) in update(),
-// with force set while the program waits; it sleeps in pause_us().
-class PacedHost : public Host {
-public:
-    PacedHost() { clock_.saw(mono_us()); }
-
-    uint64_t now_ms() override { return clock_.ms(); }
-
-    void service() override {
-        uint64_t now;
-        if (clock_.due(now)) look(now, false);
-    }
-
-    void wait_ms(unsigned ms) override {
-        const uint64_t end = mono_us() + uint64_t{ms} * 1000u;
-        for (;;) {
-            const uint64_t now = mono_us();
-            look(now, true);
-            if (now >= end) return;
-            pause_us(end - now);
-        }
-    }
-
-protected:
-    void look(uint64_t now, bool force) {
-        clock_.saw(now);
-        update(now, force);
-    }
-    virtual void update(uint64_t now, bool force) = 0;
-    virtual void pause_us(uint64_t us) = 0;   // at most us; may wake early
-
-    ClockPacer clock_;
 };
 
 }  // namespace dos

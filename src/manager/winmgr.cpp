@@ -2,12 +2,14 @@
 // the map, with the top window's blocks sent unmasked.
 #include "manager/winmgr.h"
 
+#include "display/start_order.h"
+
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
-// Built after the screen (see the demo) and destroyed before it.
-WinManager Master_Of_Winds __attribute__((init_priority(1001)));
+// Built after the screen and destroyed before it (display/start_order.h).
+WinManager Master_Of_Winds __attribute__((init_priority(start_order::manager)));
 Screen* Win_Host = nullptr;
 
 WinManager::WinManager()

@@ -15,7 +15,7 @@ using dos::sdl::map_key;
 using dos::sdl::Rect;
 
 std::vector<int> codes(int32_t sym, uint16_t mod = KMOD_NONE) {
-    const dos::sdl::KeyCodes k = map_key(sym, mod);
+    const dos::KeyCodes k = map_key(sym, mod);
     return std::vector<int>(k.code, k.code + k.count);
 }
 

@@ -1,6 +1,9 @@
 // The window host: SDL2 video, audio and keyboard behind the emulated PC.
 #include "hosts/sdl/sdl_host.h"
-#include "hosts/clock_pacer.h"
+
+#include "hosts/palette_pixels.h"
+#include "hosts/picture.h"
+#include "hosts/real_time_host.h"
 #include "hosts/scan_codes.h"
 
 #include "platform/dos.h"
@@ -13,7 +16,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -24,8 +26,8 @@ namespace dos::sdl {
 
 KeyCodes map_key(int32_t sym, uint16_t mod) {
     KeyCodes k;
-    auto one = [&](int c) { k.count = 1; k.code[0] = c; };
-    auto ext = [&](int scan) { k.count = 2; k.code[0] = 0; k.code[1] = scan; };
+    auto one = [&](int c) { k = KeyCodes::one(c); };
+    auto ext = [&](int scan) { k = KeyCodes::extended(scan); };
     const bool num = (mod & KMOD_NUM) != 0;
     switch (sym) {
     case SDLK_RETURN: case SDLK_KP_ENTER: one(13); return k;
@@ -295,17 +297,10 @@ private:
     }
 
     void present() {
-        uint32_t lut[256];
-        for (int i = 0; i < 256; i++)
-            lut[i] = 0xFF000000u | (uint32_t{pal_[i].r} << 16) | (uint32_t{pal_[i].g} << 8) | pal_[i].b;
         void* pixels = nullptr;
         int pitch = 0;
         if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return;
-        for (unsigned y = 0; y < screen_height; y++) {
-            auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + y * pitch);
-            const uint8_t* src = fb_ + y * screen_width;
-            for (unsigned x = 0; x < screen_width; x++) row[x] = lut[src[x]];
-        }
+        PalettePixels(pal_, argb8888).frame(fb_, pixels, static_cast<size_t>(pitch));
         SDL_UnlockTexture(texture_);
         int w = 0, h = 0;
         SDL_GetRendererOutputSize(renderer_, &w, &h);
@@ -331,43 +326,23 @@ private:
 };
 
 // The program's side: pacing, the hand-over of pictures and keys, waits.
-class SdlHost final : public PacedHost {
+class SdlHost final : public RealTimeHost {
 public:
-    bool open(std::string& why) {
-        if (!start_display(why)) return false;
-        std::atexit(close_at_exit);
-        return true;
-    }
+    bool open(std::string& why) { return start_display(why); }
 
-    void wait_key() override {
-        if (!thread_.joinable()) std::exit(0);   // text mode: nobody can type into a window
-        while (!key_queued()) {
-            {
-                std::unique_lock<std::mutex> lock(shared_.m);
-                shared_.cv.wait_for(lock, std::chrono::milliseconds(10),
-                                    [&] { return shared_.closed || !shared_.keys.empty(); });
-            }
-            look(mono_us(), true);
+private:
+    void take() override {
+        std::string why;
+        if (!thread_.joinable() && !start_display(why)) {
+            std::fprintf(stderr, "%s\n", why.c_str());
+            std::exit(1);
         }
+        std::lock_guard<std::mutex> lock(shared_.m);
+        shared_.show = true;
     }
 
-    void video_mode_changed(uint8_t mode) override {
-        if (mode == 0x13) {
-            graphics_ = true;
-            std::string why;
-            if (!thread_.joinable() && !start_display(why)) {
-                std::fprintf(stderr, "%s\n", why.c_str());
-                std::exit(1);
-            }
-            std::lock_guard<std::mutex> lock(shared_.m);
-            shared_.show = true;
-        } else if (graphics_) {
-            graphics_ = false;
-            close();
-        }
-    }
-
-    void close() {
+    // Closes the window and the sound, and ends the display thread.
+    void leave() override {
         if (!thread_.joinable()) return;
         if (thread_.get_id() == std::this_thread::get_id()) {
             // exit() on the display thread (SDL's handler of a lost X connection): the
@@ -382,8 +357,8 @@ public:
         thread_.join();
     }
 
-private:
-    static void close_at_exit();
+    bool showing() const override { return thread_.joinable(); }
+    void key_without_picture() override { std::exit(0); }   // nobody can type into no window
 
     bool start_display(std::string& why) {
         {
@@ -405,9 +380,9 @@ private:
 
     void pause_us(uint64_t us) override {
         std::unique_lock<std::mutex> lock(shared_.m);
-        // Wakes early only when the window is closed, so that ends the program at once.
-        shared_.cv.wait_for(lock, std::chrono::microseconds(us < 10000 ? us : 10000),
-                            [&] { return shared_.closed; });
+        // Wakes early when keys come or the window is closed, which ends the program at once.
+        shared_.cv.wait_for(lock, std::chrono::microseconds(us < key_slice_us ? us : key_slice_us),
+                            [&] { return shared_.closed || !shared_.keys.empty(); });
     }
 
     // Hand the picture over when due; collect keys when due or when asked to (force).
@@ -428,7 +403,7 @@ private:
         if (due) frame_.next(now);
         if (closed) {
             // Closing the window ends the program: the display is given back first.
-            close();
+            leave();
             std::exit(0);
         }
     }
@@ -438,27 +413,11 @@ private:
     std::unique_ptr<Display> display_;
     std::thread thread_;
     std::vector<int> keys_;
-    bool graphics_ = false;
     Deadline frame_{frame_us};
 };
 
-SdlHost* the_host = nullptr;
-
-void SdlHost::close_at_exit() {
-    if (the_host) the_host->close();
-}
-
 }  // namespace
 
-Host* open_host(std::string& why) {
-    // Never deleted: the screen's destructor reaches it after main returns.
-    auto* host = new SdlHost;
-    if (!host->open(why)) {
-        delete host;
-        return nullptr;
-    }
-    the_host = host;
-    return host;
-}
+Host* open_host(std::string& why) { return RealTimeHost::open_for_good<SdlHost>(why); }
 
 }  // namespace dos::sdl

@@ -9,6 +9,7 @@
 // program at once (exit status 0). The host object is never deleted.
 #pragma once
 
+#include "hosts/scan_codes.h"
 #include "platform/host.h"
 
 #include <cstdint>
@@ -21,10 +22,6 @@ Host* open_host(std::string& why);
 
 // The pure parts, for tests.
 
-struct KeyCodes {
-    int count = 0;
-    int code[2] = {0, 0};
-};
 // A key press (SDL keycode, SDL modifier state) as DOS key codes. Printable keys give none:
 // their characters arrive as text input. Ctrl with a letter gives its control code.
 KeyCodes map_key(int32_t sym, uint16_t mod);

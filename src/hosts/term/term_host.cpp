@@ -1,7 +1,8 @@
 // The terminal host: raw keys in, truecolour cells out, the terminal always given back.
 #include "hosts/term/term_host.h"
-#include "hosts/clock_pacer.h"
 
+#include "hosts/picture.h"
+#include "hosts/real_time_host.h"
 #include "hosts/term/term_cells.h"
 #include "hosts/term/term_keys.h"
 #include "platform/dos.h"
@@ -120,7 +121,7 @@ bool terminal_size(unsigned& w, unsigned& h) {
 // The program's thread polls the keyboard and, every 20 ms, hands a copy of the frame buffer
 // to a painter thread, which works out the changed cells and writes them: a slow terminal
 // (over a network, say) then never slows the program's loop.
-class TermHost final : public PacedHost {
+class TermHost final : public RealTimeHost {
 public:
     TermHost() : painter_(glyphs_) {}
 
@@ -148,43 +149,17 @@ public:
         std::string font_why;
         glyphs_.load_file("vga.fnt", font_why);
         install_handlers();
-        the_host = this;
-        std::atexit(leave_at_exit);
         return true;
-    }
-
-    void wait_key() override {
-        while (!key_queued()) {
-            if (!g_taken && !g_resumed) {
-                read_cooked_key();
-                return;
-            }
-            sleep_on_input(slice_us);
-            look(mono_us(), true);
-        }
-    }
-
-    void video_mode_changed(uint8_t mode) override {
-        if (mode == 0x13) {
-            graphics_ = true;
-            take();
-        } else if (graphics_) {
-            graphics_ = false;
-            leave();
-        }
     }
 
 private:
     static constexpr uint64_t frame_us = 20000;   // 50 pictures a second
-    static constexpr uint64_t slice_us = 10000;   // waits wake this often to look around
     static constexpr int backlog_limit = 32768;   // bytes the terminal may lag before waiting
 
-    static TermHost* the_host;
-    static void leave_at_exit() {
-        if (the_host) the_host->leave();
-    }
+    // The terminal in our mode, or about to be again after a suspend.
+    bool showing() const override { return g_taken || g_resumed; }
 
-    void take() {
+    void take() override {
         if (!thread_.joinable()) {
             stop_ = false;
             thread_ = std::thread([this] { paint_loop(); });
@@ -207,7 +182,7 @@ private:
     }
 
     // Stop painting, then give the terminal back.
-    void leave() {
+    void leave() override {
         if (thread_.joinable()) {
             {
                 std::lock_guard<std::mutex> lock(m_);
@@ -226,13 +201,13 @@ private:
         ppoll(&pf, 1, &ts, nullptr);
     }
 
-    void pause_us(uint64_t us) override { sleep_on_input(us < slice_us ? us : slice_us); }
+    void pause_us(uint64_t us) override { sleep_on_input(us < key_slice_us ? us : key_slice_us); }
 
     // Hand the picture over when due; read the keyboard when due or when asked to (force).
     void update(uint64_t now, bool force) override {
         if (g_resumed) {
             g_resumed = 0;
-            if (graphics_) take();
+            if (graphics()) take();
         }
         const bool due = frame_.passed(now);
         if (!due && !force) return;
@@ -264,7 +239,7 @@ private:
         codes_.clear();
     }
 
-    void read_cooked_key() {
+    void key_without_picture() override {
         // Text mode again: the terminal is the user's, read it as it is.
         unsigned char c;
         for (;;) {
@@ -321,7 +296,6 @@ private:
     GlyphTable glyphs_;
     KeyDecoder decoder_;
     std::vector<int> codes_;
-    bool graphics_ = false;
     Deadline frame_{frame_us};
 
     // Shared with the painter thread, under m_.
@@ -341,16 +315,8 @@ private:
     unsigned col0_ = 0, row0_ = 0;
 };
 
-TermHost* TermHost::the_host = nullptr;
-
 }  // namespace
 
-Host* open_host(std::string& why) {
-    // Never deleted: the screen's destructor reaches it after main returns.
-    auto* host = new TermHost;
-    if (host->open(why)) return host;
-    delete host;
-    return nullptr;
-}
+Host* open_host(std::string& why) { return RealTimeHost::open_for_good<TermHost>(why); }
 
 }  // namespace dos::term

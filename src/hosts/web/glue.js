@@ -1,5 +1,5 @@
 // The page's side of the web host (linked in front of the program with --pre-js): the canvas,
-// the keyboard as DOS key codes, the speaker as a square-wave oscillator, and the yields that
+// the keyboard's events (the host makes them DOS key codes), the speaker as a square-wave oscillator, and the yields that
 // let the browser run while the program's loop keeps going.
 Module.zav = (function () {
   'use strict';
@@ -65,25 +65,19 @@ Module.zav = (function () {
     status.frames++;
   }
 
-  // The keyboard, as the DOS run-time library reports it: extended keys are 0 then the scan code.
-  const extended = {
-    ArrowUp: 72, ArrowDown: 80, ArrowLeft: 75, ArrowRight: 77,
-    Home: 71, End: 79, PageUp: 73, PageDown: 81, Insert: 82, Delete: 83,
-    F1: 59, F2: 60, F3: 61, F4: 62, F5: 63, F6: 64, F7: 65, F8: 66, F9: 67, F10: 68,
-    F11: 133, F12: 134,
-  };
-  const plain = { Enter: 13, Escape: 27, Backspace: 8, Tab: 9 };
+  // The keyboard: the host makes each key, by its name, into DOS key codes (zav_key in
+  // web_host.cpp), once the program has started and said where the name goes.
+  let keyName = 0, keyNameSize = 0;
+  const encoder = new TextEncoder();
+  function keyboard(namePtr, size) { keyName = namePtr; keyNameSize = size; }
 
   function dosCodes(e) {
-    if (e.key === 'Tab' && e.shiftKey) return [0, 15];
-    if (e.key in plain) return [plain[e.key]];
-    if (e.key in extended) return [0, extended[e.key]];
-    if (e.key.length === 1) {
-      const c = e.key.charCodeAt(0);
-      if (e.ctrlKey && /^[a-z]$/i.test(e.key)) return [c & 0x1f];
-      if (c < 128) return [c];
-    }
-    return null;
+    if (!keyName) return null;
+    const name = encoder.encode(e.key);
+    if (name.length > keyNameSize) return null;
+    HEAPU8.set(name, keyName);
+    const r = _zav_key(name.length, e.shiftKey ? 1 : 0, e.ctrlKey ? 1 : 0);
+    return (r & 0xff) ? [(r >> 8) & 0xff, (r >> 16) & 0xff].slice(0, r & 0xff) : null;
   }
 
   function post(codes) {
@@ -116,7 +110,6 @@ Module.zav = (function () {
 
   window.addEventListener('keydown', (e) => {
     if (e.altKey || e.metaKey || status.ended) return;
-    if (e.ctrlKey && !/^[a-z]$/i.test(e.key)) return;   // leave the browser its shortcuts
     const codes = dosCodes(e);
     if (!codes) return;
     e.preventDefault();
@@ -144,7 +137,7 @@ Module.zav = (function () {
   };
 
   return {
-    status, present, yieldNow, sleep, waitKey, tone, mode, state, palette, post,
+    status, present, yieldNow, sleep, waitKey, tone, mode, state, palette, post, keyboard,
     takeKey: () => (keys.length ? keys.shift() : -1),
   };
 })();

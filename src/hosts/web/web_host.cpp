@@ -5,16 +5,19 @@
 // yield (never on every pass, which would cap the loop at the browser's task rate), and
 // wait_ms()/wait_key() yield until their time is up or a key arrives. Each yield presents
 // the frame buffer first and collects the keys typed meanwhile. The page's side of it (the
-// canvas, keydown -> DOS codes, the speaker's oscillator, the yields themselves) lives in
-// glue.js, reached through the zav_* imports below.
+// canvas, the keyboard's events, the speaker's oscillator, the yields themselves) lives in
+// glue.js, reached through the zav_* imports below; it asks zav_key() for each key's codes.
+#include "hosts/clock_pacer.h"
+#include "hosts/palette_pixels.h"
+#include "hosts/web/key_names.h"
 #include "platform/dos.h"
 #include "platform/host.h"
-#include "hosts/clock_pacer.h"
 
 #include <emscripten.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <string_view>
 
 // Page side. Each may be called often; they do little when nothing changed.
 EM_JS(void, zav_present, (const uint8_t* rgba, const uint8_t* pal, unsigned passes),
@@ -23,11 +26,15 @@ EM_JS(int, zav_take_key, (), { return Module.zav.takeKey(); });
 EM_JS(void, zav_tone, (unsigned hz), { Module.zav.tone(hz); });
 EM_JS(void, zav_mode, (unsigned mode), { Module.zav.mode(mode); });
 EM_JS(void, zav_state, (int waiting_key), { Module.zav.state(waiting_key); });
+EM_JS(void, zav_keyboard, (char* name, unsigned size), { Module.zav.keyboard(name, size); });
 EM_ASYNC_JS(void, zav_yield, (), { await Module.zav.yieldNow(); });
 EM_ASYNC_JS(void, zav_sleep, (unsigned ms), { await Module.zav.sleep(ms); });
 EM_ASYNC_JS(void, zav_wait_key, (unsigned ms), { await Module.zav.waitKey(ms); });
 
 namespace {
+
+// Where the page writes the name of a key pressed (UTF-8) before it calls zav_key().
+char key_name[32];
 
 constexpr double yield_every_ms = 14.0;
 constexpr unsigned wait_slice_ms = 14;   // a wait still presents about 70 times a second
@@ -35,7 +42,10 @@ constexpr double timer_floor_ms = 4.0;   // browsers clamp nested timers to this
 
 class WebHost final : public dos::Host {
 public:
-    WebHost() : last_yield_(emscripten_get_now()) { clock_.saw(dos::mono_us()); }
+    WebHost() : last_yield_(emscripten_get_now()) {
+        clock_.saw(dos::mono_us());
+        zav_keyboard(key_name, sizeof key_name);   // from now on the page takes keys
+    }
 
     // The clock as last looked at: reading it is a call out to the page, so the platform
     // calls look only every so many times, as the native hosts do.
@@ -90,11 +100,7 @@ public:
 private:
     void present() {
         const dos::Rgb* pal = dos::palette();
-        uint32_t lut[256];
-        for (unsigned i = 0; i < 256; i++)   // bytes r, g, b, a on this little-endian machine
-            lut[i] = pal[i].r | (pal[i].g << 8) | (pal[i].b << 16) | 0xFF000000u;
-        const uint8_t* fb = dos::video_memory();
-        for (unsigned i = 0; i < dos::frame_bytes; i++) rgba_[i] = lut[fb[i]];
+        dos::PalettePixels(pal, dos::rgba_bytes).frame(dos::video_memory(), rgba_, dos::screen_width * 4);
         zav_present(reinterpret_cast<const uint8_t*>(rgba_), reinterpret_cast<const uint8_t*>(pal),
                     passes_);
     }
@@ -121,6 +127,15 @@ private:
 };
 
 }  // namespace
+
+// The page's keydown: the key named by the length bytes at key_name, with Shift and Ctrl, as
+// its count of DOS key codes (0: not the program's key) and the codes, a byte each above it.
+extern "C" EMSCRIPTEN_KEEPALIVE unsigned zav_key(unsigned length, int shift, int ctrl) {
+    if (length > sizeof key_name) return 0;
+    const dos::KeyCodes k = dos::web::key_codes(std::string_view(key_name, length), shift != 0, ctrl != 0);
+    return static_cast<unsigned>(k.count) | static_cast<unsigned>(k.code[0]) << 8 |
+           static_cast<unsigned>(k.code[1]) << 16;
+}
 
 dos::Host* dos::boot_host() {
     static WebHost* host = new WebHost;   // never destroyed: static destructors still draw

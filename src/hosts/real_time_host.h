@@ -1,0 +1,103 @@
+// What the window and terminal hosts share: a host that runs in real time and takes the
+// real screen while the program is in graphics mode.
+//
+// The clock is the pacer's (hosts/clock_pacer.h). Each look at it (by the pacer, in a wait,
+// or by the host itself through look()) is taken as the time; then the host does its work
+// (presenting, input) in update(), with force set while the program waits, and sleeps in
+// pause_us(). Mode 13h takes the real screen (take()); leaving it gives the screen back
+// (leave()), and so does the exit hook that open_for_good() registers, for a program that
+// ends without leaving graphics. A key wait looks around every key_slice_us while the
+// picture is up; with no picture, the host waits for a key its own way or ends the run.
+#pragma once
+
+#include "hosts/clock_pacer.h"
+#include "platform/dos.h"
+#include "platform/host.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+namespace dos {
+
+class RealTimeHost : public Host {
+public:
+    static constexpr uint64_t key_slice_us = 10000;   // a key wait looks around this often
+
+    // Opens a host of type H (its open(why) says whether it can) for the rest of the run:
+    // never deleted, since the screen's destructor still reaches it after main returns, and
+    // with an exit hook that gives the real screen back. nullptr, with why, when it cannot.
+    template <class H>
+    static Host* open_for_good(std::string& why) {
+        auto* host = new H;
+        if (!host->open(why)) {
+            delete host;
+            return nullptr;
+        }
+        static RealTimeHost* opened = nullptr;
+        if (!opened) std::atexit([] { opened->leave(); });
+        opened = host;
+        return host;
+    }
+
+    RealTimeHost() { clock_.saw(mono_us()); }
+
+    uint64_t now_ms() override { return clock_.ms(); }
+
+    void service() override {
+        uint64_t now;
+        if (clock_.due(now)) look(now, false);
+    }
+
+    void wait_ms(unsigned ms) override {
+        const uint64_t end = mono_us() + uint64_t{ms} * 1000u;
+        for (;;) {
+            const uint64_t now = mono_us();
+            look(now, true);
+            if (now >= end) return;
+            pause_us(end - now);
+        }
+    }
+
+    void wait_key() override {
+        while (!key_queued()) {
+            if (!showing()) {
+                key_without_picture();
+                return;
+            }
+            pause_us(key_slice_us);
+            look(mono_us(), true);
+        }
+    }
+
+    void video_mode_changed(uint8_t mode) override {
+        if (mode == 0x13) {
+            graphics_ = true;
+            take();
+        } else if (graphics_) {
+            graphics_ = false;
+            leave();
+        }
+    }
+
+protected:
+    void look(uint64_t now, bool force) {
+        clock_.saw(now);
+        update(now, force);
+    }
+    bool graphics() const { return graphics_; }
+
+    virtual void update(uint64_t now, bool force) = 0;
+    virtual void pause_us(uint64_t us) = 0;   // at most us; may wake early (input, a close)
+    virtual void take() = 0;                  // graphics mode: take the real screen
+    virtual void leave() = 0;                 // give it back; safe to repeat, also at exit
+    virtual bool showing() const = 0;         // the picture is up and keys come through it
+    virtual void key_without_picture() = 0;   // post a key the host's own way, or end the run
+
+    ClockPacer clock_;
+
+private:
+    bool graphics_ = false;
+};
+
+}  // namespace dos
