@@ -6,8 +6,8 @@
 // (presenting, input) in update(), with force set while the program waits, and sleeps in
 // pause_us(). Mode 13h takes the real screen (take()); leaving it gives the screen back
 // (leave()), and so does the exit hook that open_for_good() registers, for a program that
-// ends without leaving graphics. A key wait looks around every key_slice_us while the
-// picture is up; with no picture, the host waits for a key its own way or ends the run.
+// ends without leaving graphics. Waits look around at least every slice_us, a key wait while
+// the picture is up; with no picture, the host waits for a key its own way or ends the run.
 #pragma once
 
 #include "hosts/clock_pacer.h"
@@ -22,7 +22,7 @@ namespace dos {
 
 class RealTimeHost : public Host {
 public:
-    static constexpr uint64_t key_slice_us = 10000;   // a key wait looks around this often
+    static constexpr uint64_t slice_us = 10000;   // waits wake this often to look around
 
     // Opens a host of type H (its open(why) says whether it can) for the rest of the run:
     // never deleted, since the screen's destructor still reaches it after main returns, and
@@ -55,7 +55,7 @@ public:
             const uint64_t now = mono_us();
             look(now, true);
             if (now >= end) return;
-            pause_us(end - now);
+            pause_us(end - now < slice_us ? end - now : slice_us);
         }
     }
 
@@ -65,7 +65,7 @@ public:
                 key_without_picture();
                 return;
             }
-            pause_us(key_slice_us);
+            pause_us(slice_us);
             look(mono_us(), true);
         }
     }
@@ -88,7 +88,7 @@ protected:
     bool graphics() const { return graphics_; }
 
     virtual void update(uint64_t now, bool force) = 0;
-    virtual void pause_us(uint64_t us) = 0;   // at most us; may wake early (input, a close)
+    virtual void pause_us(uint64_t us) = 0;   // at most us (<= slice_us); may wake early
     virtual void take() = 0;                  // graphics mode: take the real screen
     virtual void leave() = 0;                 // give it back; safe to repeat, also at exit
     virtual bool showing() const = 0;         // the picture is up and keys come through it

@@ -355,6 +355,7 @@ private:
             shared_.stop = true;
         }
         thread_.join();
+        shared_.keys.clear();   // typed into a window that is gone: no wait may wake for them
     }
 
     bool showing() const override { return thread_.joinable(); }
@@ -381,7 +382,7 @@ private:
     void pause_us(uint64_t us) override {
         std::unique_lock<std::mutex> lock(shared_.m);
         // Wakes early when keys come or the window is closed, which ends the program at once.
-        shared_.cv.wait_for(lock, std::chrono::microseconds(us < key_slice_us ? us : key_slice_us),
+        shared_.cv.wait_for(lock, std::chrono::microseconds(us),
                             [&] { return shared_.closed || !shared_.keys.empty(); });
     }
 

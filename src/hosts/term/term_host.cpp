@@ -195,13 +195,12 @@ private:
         give_back();
     }
 
-    void sleep_on_input(uint64_t us) {
+    // Sleeps, waking early when a key is typed.
+    void pause_us(uint64_t us) override {
         pollfd pf{in_fd, POLLIN, 0};
         timespec ts{static_cast<time_t>(us / 1000000u), static_cast<long>(us % 1000000u) * 1000};
         ppoll(&pf, 1, &ts, nullptr);
     }
-
-    void pause_us(uint64_t us) override { sleep_on_input(us < key_slice_us ? us : key_slice_us); }
 
     // Hand the picture over when due; read the keyboard when due or when asked to (force).
     void update(uint64_t now, bool force) override {
