@@ -32,9 +32,10 @@
 // the platform never deletes it. A host that the program picks (boot_host) lives until the
 // process ends and is never deleted: the screen is a static object, and its destructor, run
 // after main returns, sets text mode and so calls the host. A host that takes the real
-// screen also registers an exit hook when it opens that gives the screen back if the program
-// has not; it is registered during the screen's construction, so it runs after the screen's
-// destructor (display/start_order.h has the whole order).
+// screen also registers an exit hook as it opens, which gives the screen back if the program
+// has not. The host opens at the first platform call, inside the screen's constructor, so
+// the hook runs after the screen's destructor (display/start_order.h has the whole order);
+// the window and terminal hosts get both from hosts/real_time_host.h.
 //
 // Choosing the host at link time. The first use of the platform with no host attached calls
 // boot_host(). The platform's own definition is weak and returns nullptr; a program picks its

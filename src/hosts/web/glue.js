@@ -1,6 +1,6 @@
 // The page's side of the web host (linked in front of the program with --pre-js): the canvas,
-// the keyboard's events (the host makes them DOS key codes), the speaker as a square-wave oscillator, and the yields that
-// let the browser run while the program's loop keeps going.
+// the keyboard's events (the host makes them DOS key codes), the speaker as a square-wave
+// oscillator, and the yields that let the browser run while the program's loop keeps going.
 Module.zav = (function () {
   'use strict';
   const W = 320, H = 200;
