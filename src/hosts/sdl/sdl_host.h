@@ -6,7 +6,8 @@
 // mode (03h) closes it and the sound and gives the display back. The program's thread only
 // hands over a copy of the frame buffer every 14 ms from inside the platform calls and
 // picks up keys, so its loop never waits for the display. Closing the window ends the
-// program at once (exit status 0). The host object is never deleted.
+// program at once (exit status 0). The host object is never deleted, and an exit hook closes
+// the window if the program has not (hosts/real_time_host.h).
 #pragma once
 
 #include "hosts/scan_codes.h"

@@ -8,7 +8,7 @@
 // (Ctrl-Z). The keyboard is polled from inside the platform calls; the cells are worked
 // out and written by a painter thread of the host's own, from a copy of the frame buffer
 // handed over every 20 ms, so a slow terminal never slows the program. The host object is
-// never deleted.
+// never deleted (hosts/real_time_host.h).
 #pragma once
 
 #include "platform/host.h"
