@@ -3,9 +3,18 @@
 #pragma once
 
 #include "pixel/grafwin.h"
-#include "pixel/line_step.h"
 
+#include <cstddef>
 #include <cstdint>
+
+// The line planner's blocks (pixel/line_step.h), which only the model window's own sources
+// open: the header keeps vector intrinsics out of every program that includes this one.
+namespace zav_line {
+template <int N>
+struct LinePlans;
+using LinePlans4 = LinePlans<4>;
+using LinePlans16 = LinePlans<16>;
+}  // namespace zav_line
 
 #if defined(__x86_64__)
 #define ZAV_VR_WIDE 1   // the 512-bit passes are built, and run where the processor has them

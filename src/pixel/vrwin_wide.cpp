@@ -3,6 +3,7 @@
 // lines. Each leaves exactly what the portable passes in vrwin.cpp leave; render and rotate
 // pick these where the processor has them.
 #include "pixel/vrwin.h"
+#include "pixel/line_step.h"
 
 #ifdef ZAV_VR_WIDE
 #include <immintrin.h>
