@@ -1,5 +1,7 @@
 // The demonstration as the recorder sees it: zavrec runs the unchanged program on the
 // headless host, and these tests read its raw frames back, cell by cell, with the font.
+#include "support/glyph_check.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -57,13 +59,7 @@ public:
 
     // Does cell (c, r) show glyph ch in attribute attr?
     bool shows(const Frame& f, unsigned c, unsigned r, unsigned char ch, unsigned char attr) const {
-        const unsigned char bg = attr >> 4, fg = attr & 15;
-        for (unsigned y = 0; y < 8; y++)
-            for (unsigned x = 0; x < 6; x++) {
-                const bool on = ch != ' ' && (glyphs[8 * ch + y] >> x & 1);
-                if (f[320 * (8 * r + y) + 6 * c + x] != (on ? fg : bg)) return false;
-            }
-        return true;
+        return cell_shows_glyph(f.data(), glyphs.data(), c, r, ch, attr);
     }
     // The text of a run of cells in a known attribute; '?' where no printable glyph fits.
     std::string text(const Frame& f, unsigned c, unsigned r, unsigned n, unsigned char attr) const {

@@ -1,35 +1,18 @@
-// What the pixel window tests share: a real VGA screen under the window manager that also
-// records every pixel block it is sent, and helpers to read the store and the screen.
+// What the pixel window tests share: a recording VGA screen under the window manager, and
+// helpers to read the store and the screen.
 #pragma once
 
 #include "display/vga.h"
 #include "manager/winmgr.h"
 #include "platform/dos.h"
 #include "pixel/grafwin.h"
+#include "support/recording_screen.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
 #include <utility>
 #include <vector>
-
-struct Blit {
-    unsigned x, y, w, h;
-    bool masked;
-    bool operator==(const Blit& o) const {
-        return x == o.x && y == o.y && w == o.w && h == o.h && masked == o.masked;
-    }
-};
-
-class RecordingScreen : public VGA_Screen {
-public:
-    void BitBlt(unsigned x, unsigned y, unsigned width, unsigned height, unsigned pitch,
-                const unsigned char* pixels, const unsigned char* mask) override {
-        blits.push_back({x, y, width, height, mask != nullptr});
-        VGA_Screen::BitBlt(x, y, width, height, pitch, pixels, mask);
-    }
-    std::vector<Blit> blits;
-};
 
 class PixelScreen : public ::testing::Test {
 protected:

@@ -6,6 +6,7 @@
 #include "hosts/headless/headless.h"
 #include "manager/winmgr.h"
 #include "platform/dos.h"
+#include "support/glyph_check.h"
 
 #include <gtest/gtest.h>
 
@@ -30,13 +31,7 @@ protected:
 
     // The pixels a text cell shows for (ch, attr) with the fixture's font.
     static bool cell_shows(unsigned cx, unsigned cy, unsigned char ch, unsigned char attr) {
-        const uint8_t bg = attr >> 4, fg = attr & 0x0F;
-        for (unsigned r = 0; r < 8; r++)
-            for (unsigned k = 0; k < 6; k++) {
-                const bool on = ch != 0x20 && (charmap[8 * ch + r] >> k & 1);
-                if (px(6 * cx + k, 8 * cy + r) != (on ? fg : bg)) return false;
-            }
-        return true;
+        return ::cell_shows(cx, cy, ch, attr);
     }
 
     static void stored(unsigned x, unsigned y, unsigned char& ch, unsigned char& attr, VGA_Screen* s) {
