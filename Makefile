@@ -1,61 +1,76 @@
-# The two commands: `make demo` and `make test`. Everything else is for developers.
+# ZAV's two commands are `make demo` and `make test`; `make help` lists every target.
+#
+# The build is CMake's (CMakePresets.json: default, asan, fuzz, web) and the tests are CTest's,
+# labelled unit, e2e, install, web and fuzz. This file only names the usual runs of them. A
+# test whose tools are missing (a display server, tmux, a browser, emscripten, clang) says
+# so and is counted as skipped, never as passed.
 JOBS ?= $(shell nproc 2>/dev/null || echo 4)
 BIN := build/bin
+# cmake --build runs make again; keep its directory lines out of what the user reads.
+BUILD := MAKEFLAGS=--no-print-directory cmake --build
+CONFIGURE = cmake --preset $(1) >/dev/null
 
-.PHONY: all build demo test test-unit test-asan test-install test-e2e fuzz-short bench deps deps-test \
-        web serve test-web docs-shots clean
+.PHONY: all help build demo check test asan web serve bench docs-shots deps clean
 
 all: build
+
+help:
+	@echo "make            build everything in build/ (optimised, with debug info)"
+	@echo "make demo       build only the demo and run it (a window, else the terminal)"
+	@echo "make check      quick tests: the plain build's (not the fuzz runs) and the sanitizer build's unit tests"
+	@echo "make test       every test: unit, e2e, install, web and fuzz, and the sanitizer build's unit tests"
+	@echo "make test-L     the plain build's tests of label L (unit, e2e, install, web, fuzz)"
+	@echo "make asan       the sanitizer build (build-asan/) and its unit tests"
+	@echo "make web        the demo as a web page in build-web/ (emscripten)"
+	@echo "make serve      make web, then serve it on 127.0.0.1"
+	@echo "make bench      the benchmarks"
+	@echo "make docs-shots the README's pictures, made by the recorder"
+	@echo "make deps       install the build's Debian packages (as root), or print how"
+	@echo "make clean      remove the build folders"
 
 deps:
 	@tools/deps.sh build
 
-deps-test:
-	@tools/deps.sh web
-
 build: deps
-	@cmake --preset default >/dev/null
-	@cmake --build --preset default -j $(JOBS)
+	@$(call CONFIGURE,default)
+	@$(BUILD) --preset default -j $(JOBS)
 
-demo: build
+# Only the demo and what it links; the build's own lines go, its warnings and errors stay.
+demo: deps
+	@$(call CONFIGURE,default)
+	@$(BUILD) --preset default --target zavdemo -j $(JOBS) >/dev/null
 	@cd $(BIN) && ./zavdemo
 
-test: deps-test test-unit test-asan test-install test-e2e test-web fuzz-short
-	@echo "make test: all passed"
+check: build asan
+	@ctest --preset check -j $(JOBS)
+	@echo "make check: passed"
 
-test-unit: build
+# As root, installs what every test needs first (tools/deps.sh web); otherwise tests whose
+# tools are missing are skipped.
+test:
+	@tools/deps.sh web
+	@$(MAKE) --no-print-directory build asan
 	@ctest --preset default -j $(JOBS)
+	@echo "make test: passed"
 
-test-asan:
-	@cmake --preset asan >/dev/null
-	@cmake --build --preset asan -j $(JOBS)
+test-%: build
+	@ctest --preset default -j $(JOBS) -L '^$*$$'
+
+asan: deps
+	@$(call CONFIGURE,asan)
+	@$(BUILD) --preset asan -j $(JOBS)
 	@ctest --preset asan -j $(JOBS)
 
-test-install: build
-	@tests/install/run.sh
-
-test-e2e: build
-	@tests/e2e/run_all.sh $(BIN)
-
-fuzz-short:
-	@tools/fuzz.sh 30
-
-bench: build
-	@cd $(BIN) && for b in ./*_bench; do echo "== $$b"; $$b || exit 1; done
-
-# The demo in a web page (emscripten); `make serve` serves it on 127.0.0.1.
-web: deps-test
+web:
+	@tools/deps.sh web
 	@tools/web/build.sh build-web
 
 serve: web
 	@tools/web/serve.sh build-web
 
-# Runs in a real browser when emscripten and Chromium are there (exit 77: skipped).
-test-web: build
-	@ZAVREC=$(CURDIR)/$(BIN)/zavrec tests/web/run.sh tests/web/scenarios/demo.json; \
-	  rc=$$?; [ $$rc -eq 0 ] || [ $$rc -eq 77 ] || exit $$rc
+bench: build
+	@cd $(BIN) && for b in ./*_bench; do echo "== $$b"; $$b || exit 1; done
 
-# The pictures in the README, made by the recorder.
 docs-shots: build
 	@cd $(BIN) && ./zavrec --key 60:? --png 40:$(CURDIR)/docs/demo.png --png 75:$(CURDIR)/docs/help.png \
 	  --scale 2 --fps 20 >/dev/null
@@ -63,4 +78,4 @@ docs-shots: build
 	@ls -l docs/demo.png docs/help.png docs/demo.gif
 
 clean:
-	rm -rf build build-asan build-fuzz build-web build-install
+	rm -rf build build-asan build-fuzz build-web

@@ -1,14 +1,18 @@
 #!/bin/sh
-# Installs the Debian packages a build or test needs, or says exactly how to.
+# Installs the Debian packages a build or its tests need, or says exactly how to.
 # Usage: tools/deps.sh build|test|web
+#   build: what the build needs; missing ones stop it (as root they are installed).
+#   test, web: also what the end-to-end, fuzz and browser tests use. As root they are
+#   installed; otherwise the line to install them is printed and the tests that need them
+#   report themselves skipped.
 set -eu
 build="g++ cmake make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libpng-dev libgif-dev libsdl2-dev"
-test="$build python3 clang libclang-rt-dev xvfb xauth xdotool tmux x11-apps procps"
+test="python3 clang libclang-rt-dev xvfb xauth xdotool tmux x11-apps netpbm procps"
 web="$test emscripten chromium"
 case "${1:-build}" in
   build) want=$build ;;
-  test) want=$test ;;
-  web) want=$web ;;
+  test) want="$build $test" ;;
+  web) want="$build $web" ;;
   *) echo "usage: $0 build|test|web" >&2; exit 2 ;;
 esac
 missing=""
@@ -23,9 +27,18 @@ if [ "${1:-build}" = web ] && ! command -v npm >/dev/null 2>&1; then
 fi
 [ -z "$missing" ] && exit 0
 if [ "$(id -u)" -ne 0 ]; then
-  echo "Missing Debian packages. Run:" >&2
+  need=""
+  for p in $missing; do
+    case " $build " in *" $p "*) need="$need $p" ;; esac
+  done
+  if [ -n "$need" ]; then
+    echo "Missing Debian packages for the build. Run:" >&2
+    echo "  sudo apt-get install -y$missing" >&2
+    exit 1
+  fi
+  echo "Note: the tests that need these are skipped. To run them:" >&2
   echo "  sudo apt-get install -y$missing" >&2
-  exit 1
+  exit 0
 fi
 echo "Installing Debian packages:$missing"
 export DEBIAN_FRONTEND=noninteractive

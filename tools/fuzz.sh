@@ -1,12 +1,12 @@
 #!/bin/sh
 # Builds the libFuzzer targets with clang and runs each for a while (default 30 s), all at
-# once, on its seed corpus. Skips quietly when clang is not installed.
+# once, on its seed corpus. Exits 77 (skipped) when clang is not installed.
 set -eu
 secs=${1:-30}
 top=$(cd "$(dirname "$0")/.." && pwd)
 if ! command -v clang++ >/dev/null 2>&1; then
-  echo "fuzz: clang++ not installed, skipping the fuzz runs"
-  exit 0
+  echo "fuzz: skipped: clang++ is not installed (tools/deps.sh test)"
+  exit 77
 fi
 cmake --preset fuzz -S "$top" >/dev/null
 cmake --build "$top/build-fuzz" -j "$(nproc)" >/dev/null

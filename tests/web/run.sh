@@ -10,7 +10,7 @@ root=$(cd "$here/../.." && pwd)
 out=${BUILD_WEB:-$root/build-web}
 
 skip() { echo "web test: skipped: $1"; exit 77; }
-command -v em++ >/dev/null 2>&1 || skip "em++ not installed (Debian package emscripten)"
+command -v emcmake >/dev/null 2>&1 || skip "emcmake not installed (Debian package emscripten)"
 command -v node >/dev/null 2>&1 || skip "node not installed"
 command -v npm >/dev/null 2>&1 || skip "npm not installed"
 browser=""
