@@ -5,7 +5,7 @@
 # quit request of a window close) must end promptly with status 0.
 #
 # Usage: sdl_xvfb.sh BIN_DIR. Exit 0 pass, 1 fail, 77 skipped (a tool is missing).
-# Needs (Debian): xvfb, xauth, xdotool, x11-apps (xwd).
+# Needs (Debian): xvfb, xauth, xdotool, x11-apps (xwd), netpbm.
 #
 # What the scene must do, overridable from the environment (xdotool key names):
 #   ZAV_E2E_KEYS       keys after which the demo must still be running
@@ -18,7 +18,7 @@ ZAV_E2E_QUIT_KEYS=${ZAV_E2E_QUIT_KEYS-"q"}
 ZAV_E2E_MIN_LIT=${ZAV_E2E_MIN_LIT-10}
 
 bin=${1:?usage: sdl_xvfb.sh BIN_DIR}
-for tool in Xvfb xdotool xwd od awk; do
+for tool in Xvfb xdotool xwd xwdtopnm pamfile ppmhist awk; do
   if ! command -v "$tool" >/dev/null 2>&1; then
     echo "sdl_xvfb: skipped: $tool is not installed"
     exit 77
@@ -94,31 +94,13 @@ start_demo() {
   sleep 0.5   # a few pictures presented
 }
 
-# Per cent of the window's pixels that are not black, from an XWD dump of 32-bit pixels.
+# Per cent of the window's pixels that are not black, and its size: "PERCENT W H". netpbm
+# reads the XWD screenshot.
 lit_percent() {
-  od -An -v -tu1 -N100 "$1" | awk -v file="$1" '
-    { for (i = 1; i <= NF; i++) b[n++] = $i }
-    END {
-      for (f = 0; f < 25; f++) h[f] = ((b[4*f] * 256 + b[4*f+1]) * 256 + b[4*f+2]) * 256 + b[4*f+3]
-      if (h[11] != 32) { print "bpp" h[11]; exit }
-      print h[0] + h[19] * 12, h[4], h[5], h[12]
-    }' >"$tmp/xwd.hdr"
-  read -r off w h bpl <"$tmp/xwd.hdr" || return 1
-  case $off in bpp*) echo "screenshot is not 32 bits a pixel ($off)" >&2; return 1 ;; esac
-  od -An -v -tu1 -j "$off" "$1" | awk -v w="$w" -v h="$h" -v bpl="$bpl" '
-    {
-      for (i = 1; i <= NF; i++) {
-        c = k % bpl
-        if (c < 4 * w) {
-          m = c % 4
-          if (m == 0) any = 0
-          if (m < 3 && $i != 0) any = 1
-          if (m == 3) n += any
-        }
-        k++
-      }
-    }
-    END { printf "%d %d %d\n", (n * 100) / (w * h), w, h }'
+  xwdtopnm "$1" >"$tmp/shot.ppm" 2>"$tmp/xwdtopnm.log" || { cat "$tmp/xwdtopnm.log" >&2; return 1; }
+  set -- $(pamfile -size "$tmp/shot.ppm") $(ppmhist -noheader "$tmp/shot.ppm" | awk '$1 == 0 && $2 == 0 && $3 == 0 { print $5 }')
+  [ "$#" -ge 2 ] || return 1
+  echo "$(( ($1 * $2 - ${3:-0}) * 100 / ($1 * $2) )) $1 $2"
 }
 
 # Run 1: window, picture, keys, quit.

@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <getopt.h>
 #include <string>
 #include <vector>
 
@@ -88,29 +89,49 @@ std::pair<unsigned long, std::string> split(const std::string& arg, const char* 
     return {parse_frame(arg.substr(0, colon)), arg.substr(colon + 1)};
 }
 
+// The options: each has a long name and the letter getopt_long returns for it. A new
+// option is a row here and a case below.
+const option long_options[] = {
+    {"fps", required_argument, nullptr, 'f'},  {"scale", required_argument, nullptr, 's'},
+    {"key", required_argument, nullptr, 'k'},  {"png", required_argument, nullptr, 'p'},
+    {"raw", required_argument, nullptr, 'r'},  {"gif", required_argument, nullptr, 'g'},
+    {"from", required_argument, nullptr, 'F'}, {"to", required_argument, nullptr, 'T'},
+    {"help", no_argument, nullptr, 'h'},       {nullptr, 0, nullptr, 0},
+};
+
 Options parse(int argc, char** argv) {
     Options o;
-    for (int i = 1; i < argc; i++) {
-        const std::string a = argv[i];
-        auto value = [&]() -> std::string {
-            if (i + 1 >= argc) usage(a + " needs a value");
-            return argv[++i];
-        };
-        if (a == "--fps") o.fps = static_cast<unsigned>(parse_number(value(), "--fps", 1, 100000));
-        else if (a == "--scale") o.scale = static_cast<unsigned>(parse_number(value(), "--scale", 1, 16));
-        else if (a == "--key") {
-            auto [f, k] = split(value(), "--key");
+    opterr = 0;   // the recorder words its own errors, and shows its usage with them
+    // "+": the first argument that is not an option ends them, and is reported as unknown.
+    for (;;) {
+        int index = -1;
+        const int c = getopt_long(argc, argv, "+:h", long_options, &index);
+        if (c == -1) break;
+        const std::string flag = index >= 0 ? std::string("--") + long_options[index].name : "";
+        switch (c) {
+        case 'f': o.fps = static_cast<unsigned>(parse_number(optarg, "--fps", 1, 100000)); break;
+        case 's': o.scale = static_cast<unsigned>(parse_number(optarg, "--scale", 1, 16)); break;
+        case 'k': {
+            auto [f, k] = split(optarg, "--key");
             if (f == END) usage("--key at 'end' is not possible: the recorder gives the final key");
             o.keys.push_back({f, parse_key(k)});
-        } else if (a == "--png" || a == "--raw") {
-            auto [f, path] = split(value(), a.c_str());
-            o.shots.push_back({f, path, a == "--png"});
-        } else if (a == "--gif") o.gif = value();
-        else if (a == "--from") o.gif_from = parse_frame(value());
-        else if (a == "--to") o.gif_to = parse_frame(value());
-        else if (a == "-h" || a == "--help") usage("help");
-        else usage("unknown argument '" + a + "'");
+            break;
+        }
+        case 'p':
+        case 'r': {
+            auto [f, path] = split(optarg, flag.c_str());
+            o.shots.push_back({f, path, c == 'p'});
+            break;
+        }
+        case 'g': o.gif = optarg; break;
+        case 'F': o.gif_from = parse_frame(optarg); break;
+        case 'T': o.gif_to = parse_frame(optarg); break;
+        case 'h': usage("help");
+        case ':': usage(std::string(argv[optind - 1]) + " needs a value");
+        default: usage("unknown argument '" + std::string(argv[optind - 1]) + "'");
+        }
     }
+    if (optind < argc) usage("unknown argument '" + std::string(argv[optind]) + "'");
     if (o.gif.empty() && (o.gif_from != 1 || o.gif_to != 0)) usage("--from and --to go with --gif");
     if (o.gif_from == END) usage("--from must be a frame number");
     return o;
