@@ -1,8 +1,8 @@
 #!/bin/sh
 # The browser test: builds the web page if needed, then plays a scenario in headless Chromium
 # (tests/web/web_test.js serves the build on 127.0.0.1 itself). Prints the screenshot's path.
-# Usage: tests/web/run.sh [SCENARIO.json] [more web_test.js options]
-#   default scenario: tests/web/scenarios/demo.json; BUILD_WEB=dir overrides build-web/.
+# Usage: tests/web/run.sh [SCENARIO.js] [more web_test.js options]
+#   default scenario: tests/web/scenarios/demo.js; BUILD_WEB=dir overrides build-web/.
 # Exits 77 (skipped) when emscripten, node or chromium is missing.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
@@ -19,7 +19,7 @@ for name in chromium chromium-browser google-chrome; do
 done
 [ -n "$browser" ] || skip "chromium not installed (Debian package chromium)"
 
-scenario=$here/scenarios/demo.json
+scenario=$here/scenarios/demo.js
 if [ $# -gt 0 ] && [ "${1#--}" = "$1" ]; then
   scenario=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
   shift

@@ -1,37 +1,37 @@
 // The demo's page in headless Chromium: serve the web build on 127.0.0.1, open it, play a
 // scenario of keys and checks against what the canvas shows, and fail on any console error.
 //
-// Usage: node web_test.js --browser CHROMIUM [--dir BUILD_WEB] [--scenario FILE.json] [--shot FILE.png]
+// Usage: node web_test.js --browser CHROMIUM [--dir BUILD_WEB] [--scenario FILE.js] [--shot FILE.png]
 //                         [--zavrec PATH] [--font vga.fnt] [--timeout MS]
-// The default scenario is scenarios/demo.json. A scenario is
-//   { "zavrec": [recorder arguments, optional], "steps": [ {"do": ...}, ... ] }
-// Recorder arguments --raw F:NAME / --png F:NAME write NAME into a scratch folder that the
-// "frame" steps read from, so the browser is compared with the headless recorder's frames of
-// the same scene. Steps (each polls until it holds or its "timeout" ms, default --timeout):
-//   {"do": "running", "frames": N}      N pictures presented and the loop passing
-//   {"do": "press", "key": "?"}         a key, by Playwright name ("x", "Escape", "ArrowUp")
-//   {"do": "waitingKey"}                the program is blocked in getch()
-//   {"do": "ended"}                     main() returned 0
-//   {"do": "frame", "raw": NAME, "maxCells": K, "ignore": [[x0, y0, x1, y1], ...]}
+// The default scenario is scenarios/demo.js. A scenario is a module:
+//   module.exports = { zavrec: [recorder arguments, optional], async steps(t) { ... } }
+// Recorder arguments --raw F:NAME / --png F:NAME write NAME into a scratch folder that
+// t.frame() reads from, so the browser is compared with the headless recorder's frames of the
+// same scene. The steps are calls on t; each polls until it holds or its timeout (the last
+// argument, { timeout: MS }, default --timeout) runs out:
+//   t.running(N)                  N pictures presented and the loop passing
+//   t.press(KEY)                  a key, by Playwright name ("x", "Escape", "ArrowUp")
+//   t.waitingKey()                the program is blocked in getch()
+//   t.ended()                     main() returned 0 and left text mode set
+//   t.frame(NAME, { maxCells: K, ignore: [[x0, y0, x1, y1], ...], only: [...], moving, model })
 //        the canvas equals the recorded frame cell by cell (53 x 25 cells of 6 x 8), except
-//        at most K cells and any cell inside an ignored rectangle (cells, inclusive): the
-//        turning model moves on between the recorder's frame and the browser's.
-//        "only": [[x0, y0, x1, y1], ...]   compare only the cells inside these rectangles
-//        "moving": [{"text": S, "rect": [dx0, dy0, dx1, dy1]}, ...]   a window that moves on
-//             its own clock (the bouncing message): found by its text S on each screen, and
-//             the rectangle around it (cells, relative to where S starts) left out of both
-//        "model": {"rect": [x0, y0, x1, y1], "minPixels": P}   a pixel window whose picture
+//        at most K cells and any cell inside an ignored rectangle (cells, inclusive).
+//        only: compare only the cells inside these rectangles
+//        moving: [{ text: S, rect: [dx0, dy0, dx1, dy1] }, ...]   a window that moves on its
+//             own clock (the bouncing message): found by its text S on each screen, and the
+//             rectangle around it (cells, relative to where S starts) left out of both
+//        model: { rect: [x0, y0, x1, y1], minPixels: P }   a pixel window whose picture
 //             moves: not compared cell by cell; instead every pixel the canvas shows there is
 //             a colour the recorded frame shows there, and at least P are not its background
-//   {"do": "statistics"}               the statistics window's three lines, read back and
-//        checked against each other (rate = frames * 18.2 / ticks); the figures printed
-//   {"do": "text", "contains": S}  /  {"do": "noText", "contains": S}
-//        the screen, read back cell by cell through the font, shows (does not show) S
-//   {"do": "rate", "pattern": REGEX}    a number the screen (or the console) shows, printed
-//   {"do": "console", "contains": S}    the program's output (stdout) so far includes S
-//   {"do": "changes", "rect": R, "moving": M}   the picture (inside R, leaving out the
-//        moving windows M, as for "frame") changes between two looks
-//   {"do": "shot", "file": NAME}        a screenshot of the page, into the build folder
+//   t.statistics()                the statistics window's three lines, read back and checked
+//        against each other (rate = frames * 18.2 / ticks); the figures printed
+//   t.text(S) / t.noText(S)       the screen, read back cell by cell through the font, shows
+//                                 (does not show) S
+//   t.rate(REGEX)                 a number the screen (or the console) shows, printed
+//   t.console(S)                  the program's output (stdout) so far includes S
+//   t.changes({ rect, moving })   the picture (inside rect, leaving out the moving windows, as
+//                                 for frame) changes between two looks
+//   t.shot(NAME)                  a screenshot of the page, into the build folder
 'use strict';
 const fs = require('fs');
 const path = require('path');
@@ -47,7 +47,7 @@ const COLS = 53, ROWS = 25, CW = 6, CH = 8, W = 320, H = 200;
 function parseArgs(argv) {
   const o = {
     dir: path.join(repo, 'build-web'),
-    scenario: path.join(here, 'scenarios/demo.json'),
+    scenario: path.join(here, 'scenarios/demo.js'),
     shot: null,
     zavrec: process.env.ZAVREC || path.join(repo, 'build/bin/zavrec'),
     font: path.join(repo, 'assets/vga.fnt'),
@@ -201,11 +201,155 @@ function recordFrames(scenario, opt, framesDir) {
   console.log(`recorder: ${out.trim().split('\n').pop()}`);
 }
 
+// The steps a scenario calls, on one open page.
+class Steps {
+  constructor(page, opt, table, framesDir, problems, consoleLines) {
+    Object.assign(this, { page, opt, table, framesDir, problems, consoleLines, shots: 0 });
+  }
+
+  status() {
+    return this.page.evaluate(() => (window.Module && Module.zav ? { ...Module.zav.status } : null));
+  }
+  async canvas() {
+    return Buffer.from(await this.page.evaluate(() => {
+      const c = document.getElementById('screen');
+      const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+      let s = '';
+      for (let i = 0; i < d.length; i += 8192) s += String.fromCharCode.apply(null, d.subarray(i, i + 8192));
+      return btoa(s);
+    }), 'base64');
+  }
+  async screenText() { return readText(await this.canvas(), this.table); }
+  // Calls test until its result has ok set, or fails with what, the time and the last why.
+  async poll(what, o, test) {
+    const t = (o && o.timeout) || this.opt.timeout;
+    const until = Date.now() + t;
+    for (;;) {
+      const last = await test();
+      if (last.ok) return last;
+      if (this.problems.length) throw new Error(`${what}: ${this.problems[0]}`);
+      if (Date.now() > until) throw new Error(`${what}: not so after ${t} ms${last.why ? ` (${last.why})` : ''}`);
+      await new Promise((r) => setTimeout(r, 50));
+    }
+  }
+
+  async running(frames = 2, o) {
+    const s0 = await this.poll(`running(${frames})`, o, async () => {
+      const s = await this.status();
+      return { ok: s && s.frames >= frames && s.passes > 0, s };
+    });
+    const t0 = Date.now();
+    await new Promise((r) => setTimeout(r, 1000));
+    const s1 = await this.status();
+    const dt = (Date.now() - t0) / 1000;
+    console.log(`running: ${Math.round((s1.passes - s0.s.passes) / dt)} loop passes/s, ` +
+                `${Math.round((s1.frames - s0.s.frames) / dt)} pictures/s presented`);
+    if (s1.passes <= s0.s.passes) throw new Error(`running(${frames}): the loop stopped`);
+  }
+
+  press(key) { return this.page.keyboard.press(key); }
+
+  async waitingKey(o) {
+    await this.poll('waitingKey', o, async () => ({ ok: (await this.status()).waitingKey }));
+  }
+
+  async ended(o) {
+    await this.poll('ended', o, async () => { const s = await this.status(); return { ok: s.ended, why: `exit ${s.exitCode}` }; });
+    const s = await this.status();
+    if (s.exitCode !== 0) throw new Error(`ended: exit code ${s.exitCode}`);
+    // The screen's destructor gives the display back, as on the PC.
+    if (s.mode !== 3) throw new Error(`ended: video mode ${s.mode.toString(16)}h left set, not 03h`);
+  }
+
+  async frame(name, o = {}) {
+    const what = `frame ${name}`;
+    const raw = fs.readFileSync(path.join(this.framesDir, name));
+    if (raw.length !== W * H) throw new Error(`${name}: ${raw.length} bytes, not ${W * H}`);
+    const palette = await this.page.evaluate(() => Module.zav.palette());
+    const recRgba = rawToRgba(raw, palette);
+    const recMoving = movingRects(recRgba, this.table, o.moving);
+    if (!recMoving) throw new Error(`${what}: a moving window is not in the recorded frame`);
+    const r = await this.poll(what, o, async () => {
+      const rgba = await this.canvas();
+      const moving = movingRects(rgba, this.table, o.moving);
+      if (!moving) return { ok: false, why: `a moving window is not on the canvas; it reads:\n${readText(rgba, this.table)}` };
+      const ignore = [...(o.ignore || []), ...moving, ...recMoving, ...(o.model ? [o.model.rect] : [])];
+      const d = differingCells(rgba, recRgba, ignore, o.only);
+      if (d.length > (o.maxCells || 0))
+        return { ok: false, why: `${d.length} cells differ, first at ${JSON.stringify(d.slice(0, 8))}; the canvas reads:\n${readText(rgba, this.table)}` };
+      const m = o.model ? checkModel(rgba, recRgba, moving, recMoving, o.model) : { ok: true };
+      return { ...m, n: d.length, moving };
+    });
+    console.log(`frame ${name}: ${r.n} cells differ (allowed ${o.maxCells || 0})` +
+                (r.moving.length ? `, moving windows at ${JSON.stringify(r.moving)} left out` : '') +
+                (o.model ? `, model window: ${r.drawn} pixels in ${r.colours} model colours` : ''));
+  }
+
+  async text(s, o) { await this.shows(s, true, o); }
+  async noText(s, o) { await this.shows(s, false, o); }
+  async shows(s, want, o) {
+    await this.poll(`${want ? 'text' : 'noText'}(${JSON.stringify(s)})`, o, async () => {
+      const text = await this.screenText();
+      return { ok: text.includes(s) === want, why: `screen reads:\n${text}` };
+    });
+  }
+
+  async rate(pattern, o) {
+    const re = new RegExp(pattern);
+    const r = await this.poll(`rate(${re})`, o, async () => {
+      const m = (await this.screenText()).match(re) || this.consoleLines.join('\n').match(re);
+      return { ok: !!m, value: m && m[1] };
+    });
+    console.log(`rate: ${r.value}`);
+  }
+
+  async console(s, o) {
+    await this.poll(`console(${JSON.stringify(s)})`, o, async () =>
+      ({ ok: this.consoleLines.join('\n').includes(s), why: `console:\n${this.consoleLines.join('\n')}` }));
+  }
+
+  // Two looks, compared inside the rectangle, leaving out the moving windows of both.
+  async changes(o = {}) {
+    const look = async () => { const rgba = await this.canvas(); return { rgba, moving: movingRects(rgba, this.table, o.moving) }; };
+    const [x0, y0, x1, y1] = o.rect || [0, 0, COLS - 1, ROWS - 1];
+    const a = await look();
+    if (!a.moving) throw new Error('changes: a moving window is not on the canvas');
+    await this.poll('changes', o, async () => {
+      const b = await look();
+      if (!b.moving) return { ok: false, why: 'a moving window is not on the canvas' };
+      const skip = [...a.moving, ...b.moving];
+      if (differingCells(a.rgba, b.rgba, skip, [[x0, y0, x1, y1]]).length) return { ok: true };
+      return { ok: false, why: 'no pixel changed' };
+    });
+  }
+
+  // The three lines the program prints into its statistics window, and whether they agree.
+  async statistics(o) {
+    const re = /Program took (\d+) ticks[^]*Program rendered (\d+) frames[^]*Framerate = ([0-9.]+) frames\/sec/;
+    const r = await this.poll('statistics', o, async () => {
+      const text = await this.screenText();
+      return { ok: re.test(text), m: text.match(re), why: `screen reads:\n${text}` };
+    });
+    const ticks = Number(r.m[1]), frames = Number(r.m[2]), rate = Number(r.m[3]);
+    if (!(ticks > 0 && frames > 0)) throw new Error(`statistics: ${ticks} ticks, ${frames} frames`);
+    const want = frames * 18.2 / ticks;
+    if (Math.abs(rate - want) > want * 1e-4 + 1e-6)
+      throw new Error(`statistics: frame rate ${rate} does not follow from ${frames} frames in ${ticks} ticks (${want})`);
+    console.log(`statistics: ${frames} frames in ${ticks} ticks (${(ticks / 18.2).toFixed(1)} s): ${rate} frames/sec`);
+  }
+
+  async shot(name) {
+    const file = name ? path.join(this.opt.dir, name) : (this.opt.shot || path.join(this.opt.dir, 'web-test.png'));
+    await this.page.screenshot({ path: file });
+    console.log(`screenshot: ${file}`);
+    this.shots++;
+  }
+}
+
 async function main() {
   const opt = parseArgs(process.argv.slice(2));
-  const scenario = JSON.parse(fs.readFileSync(opt.scenario, 'utf8'));
+  const scenario = require(opt.scenario);
   const framesDir = path.join(opt.dir, 'test-frames');
-  const shot = opt.shot || path.join(opt.dir, 'web-test.png');
   const table = glyphTable(opt.font);
   const executablePath = opt.browser;
   if (!executablePath) throw new Error('no --browser given (tests/web/run.sh finds one)');
@@ -220,7 +364,6 @@ async function main() {
   });
   const problems = [];
   const consoleLines = [];
-  let shots = 0;
   try {
     const page = await browser.newPage({ viewport: { width: 1000, height: 800 } });
     page.on('console', (m) => {
@@ -231,140 +374,9 @@ async function main() {
     page.on('requestfailed', (r) => problems.push(`request failed: ${r.url()}`));
     await page.goto(url, { timeout: opt.timeout });
 
-    const status = () => page.evaluate(() => (window.Module && Module.zav ? { ...Module.zav.status } : null));
-    const canvas = async () => Buffer.from(await page.evaluate(() => {
-      const c = document.getElementById('screen');
-      const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
-      let s = '';
-      for (let i = 0; i < d.length; i += 8192) s += String.fromCharCode.apply(null, d.subarray(i, i + 8192));
-      return btoa(s);
-    }), 'base64');
-    const poll = async (what, t, test) => {
-      const until = Date.now() + t;
-      let last;
-      for (;;) {
-        last = await test();
-        if (last.ok) return last;
-        if (problems.length) throw new Error(`${what}: ${problems[0]}`);
-        if (Date.now() > until) throw new Error(`${what}: not so after ${t} ms${last.why ? ` (${last.why})` : ''}`);
-        await new Promise((r) => setTimeout(r, 50));
-      }
-    };
-
-    for (const step of scenario.steps) {
-      const t = step.timeout || opt.timeout;
-      const name = `step ${JSON.stringify(step)}`;
-      switch (step.do) {
-      case 'running': {
-        const s0 = await poll(name, t, async () => { const s = await status(); return { ok: s && s.frames >= (step.frames || 2) && s.passes > 0, s }; });
-        const t0 = Date.now();
-        await new Promise((r) => setTimeout(r, 1000));
-        const s1 = await status();
-        const dt = (Date.now() - t0) / 1000;
-        console.log(`running: ${Math.round((s1.passes - s0.s.passes) / dt)} loop passes/s, ` +
-                    `${Math.round((s1.frames - s0.s.frames) / dt)} pictures/s presented`);
-        if (s1.passes <= s0.s.passes) throw new Error(`${name}: the loop stopped`);
-        break;
-      }
-      case 'press':
-        await page.keyboard.press(step.key);
-        break;
-      case 'waitingKey':
-        await poll(name, t, async () => ({ ok: (await status()).waitingKey }));
-        break;
-      case 'ended':
-        await poll(name, t, async () => { const s = await status(); return { ok: s.ended, why: `exit ${s.exitCode}` }; });
-        const s = await status();
-        if (s.exitCode !== 0) throw new Error(`${name}: exit code ${s.exitCode}`);
-        // The screen's destructor gives the display back, as on the PC.
-        if (s.mode !== 3) throw new Error(`${name}: video mode ${s.mode.toString(16)}h left set, not 03h`);
-        break;
-      case 'frame': {
-        const raw = fs.readFileSync(path.join(framesDir, step.raw));
-        if (raw.length !== W * H) throw new Error(`${step.raw}: ${raw.length} bytes, not ${W * H}`);
-        const palette = await page.evaluate(() => Module.zav.palette());
-        const recRgba = rawToRgba(raw, palette);
-        const recMoving = movingRects(recRgba, table, step.moving);
-        if (!recMoving) throw new Error(`${name}: a moving window is not in the recorded frame ${step.raw}`);
-        const r = await poll(name, t, async () => {
-          const rgba = await canvas();
-          const moving = movingRects(rgba, table, step.moving);
-          if (!moving) return { ok: false, why: `a moving window is not on the canvas; it reads:\n${readText(rgba, table)}` };
-          const ignore = [...(step.ignore || []), ...moving, ...recMoving, ...(step.model ? [step.model.rect] : [])];
-          const d = differingCells(rgba, recRgba, ignore, step.only);
-          if (d.length > (step.maxCells || 0))
-            return { ok: false, why: `${d.length} cells differ, first at ${JSON.stringify(d.slice(0, 8))}; the canvas reads:\n${readText(rgba, table)}` };
-          const m = step.model ? checkModel(rgba, recRgba, moving, recMoving, step.model) : { ok: true };
-          return { ...m, n: d.length, moving };
-        });
-        console.log(`frame ${step.raw}: ${r.n} cells differ (allowed ${step.maxCells || 0})` +
-                    (r.moving.length ? `, moving windows at ${JSON.stringify(r.moving)} left out` : '') +
-                    (step.model ? `, model window: ${r.drawn} pixels in ${r.colours} model colours` : ''));
-        break;
-      }
-      case 'text':
-      case 'noText': {
-        const want = step.do === 'text';
-        await poll(name, t, async () => {
-          const text = readText(await canvas(), table);
-          return { ok: text.includes(step.contains) === want, why: `screen reads:\n${text}` };
-        });
-        break;
-      }
-      case 'rate': {
-        const re = new RegExp(step.pattern);
-        const r = await poll(name, t, async () => {
-          const m = readText(await canvas(), table).match(re) || consoleLines.join('\n').match(re);
-          return { ok: !!m, value: m && m[1] };
-        });
-        console.log(`rate: ${r.value}`);
-        break;
-      }
-      case 'console':
-        await poll(name, t, async () => ({ ok: consoleLines.join('\n').includes(step.contains), why: `console:\n${consoleLines.join('\n')}` }));
-        break;
-      case 'changes': {
-        // Two looks, compared inside the rectangle, leaving out the moving windows of both.
-        const look = async () => { const rgba = await canvas(); return { rgba, moving: movingRects(rgba, table, step.moving) }; };
-        const [x0, y0, x1, y1] = step.rect || [0, 0, COLS - 1, ROWS - 1];
-        const a = await look();
-        if (!a.moving) throw new Error(`${name}: a moving window is not on the canvas`);
-        await poll(name, t, async () => {
-          const b = await look();
-          if (!b.moving) return { ok: false, why: 'a moving window is not on the canvas' };
-          const skip = [...a.moving, ...b.moving];
-          if (differingCells(a.rgba, b.rgba, skip, [[x0, y0, x1, y1]]).length) return { ok: true };
-          return { ok: false, why: 'no pixel changed' };
-        });
-        break;
-      }
-      case 'statistics': {
-        // The three lines the program prints into its statistics window, and whether they agree.
-        const re = /Program took (\d+) ticks[^]*Program rendered (\d+) frames[^]*Framerate = ([0-9.]+) frames\/sec/;
-        const r = await poll(name, t, async () => {
-          const text = readText(await canvas(), table);
-          return { ok: re.test(text), m: text.match(re), why: `screen reads:\n${text}` };
-        });
-        const ticks = Number(r.m[1]), frames = Number(r.m[2]), rate = Number(r.m[3]);
-        if (!(ticks > 0 && frames > 0)) throw new Error(`${name}: ${ticks} ticks, ${frames} frames`);
-        const want = frames * 18.2 / ticks;
-        if (Math.abs(rate - want) > want * 1e-4 + 1e-6)
-          throw new Error(`${name}: frame rate ${rate} does not follow from ${frames} frames in ${ticks} ticks (${want})`);
-        console.log(`statistics: ${frames} frames in ${ticks} ticks (${(ticks / 18.2).toFixed(1)} s): ${rate} frames/sec`);
-        break;
-      }
-      case 'shot': {
-        const file = step.file ? path.join(opt.dir, step.file) : shot;
-        await page.screenshot({ path: file });
-        console.log(`screenshot: ${file}`);
-        shots++;
-        break;
-      }
-      default:
-        throw new Error(`unknown step ${JSON.stringify(step)}`);
-      }
-    }
-    if (!shots) { await page.screenshot({ path: shot }); console.log(`screenshot: ${shot}`); }
+    const t = new Steps(page, opt, table, framesDir, problems, consoleLines);
+    await scenario.steps(t);
+    if (!t.shots) await t.shot();
     await new Promise((r) => setTimeout(r, 200));   // late errors still count
     if (problems.length) throw new Error(problems.join('\n'));
   } finally {
