@@ -257,8 +257,9 @@ TEST_F(Manager, CursorFollowsOnlyTheUnhiddenTop) {
     EXPECT_EQ(dos::headless::capture_raw(), before);
 }
 
-// Output routing, seen from the screen's side.
-class RecordingScreen : public Screen {
+// Output routing, seen from the screen's side: a screen that draws nothing and keeps every
+// call it is sent, in order, with its mask (the recording VGA screen of tests/support draws).
+class CallLogScreen : public Screen {
 public:
     struct Call { char kind; unsigned x, y, w, h; bool masked; std::vector<unsigned char> mask; };
     std::vector<Call> calls;
@@ -291,7 +292,7 @@ protected:
         Master_Of_Winds.flush();
         Master_Of_Winds.init(&rec);
     }
-    RecordingScreen rec;
+    CallLogScreen rec;
 };
 
 TEST_F(Routing, PutCharTranslatesAndFilters) {
