@@ -54,7 +54,7 @@ test:
 	@echo "make test: passed"
 
 test-%: build
-	@ctest --preset default -j $(JOBS) -L '^$*$$'
+	@ctest --preset default -j $(JOBS) -L '^$*$$' --no-tests=error
 
 asan: deps
 	@$(call CONFIGURE,asan)
