@@ -17,7 +17,10 @@ fi
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 
 cd "$root"
-mkdir -p "$out"
-emcmake cmake --preset web -B "$out" >"$out/configure.log" 2>&1 || { cat "$out/configure.log" >&2; exit 1; }
+# Configured once; after that the build itself configures again when a CMakeLists.txt changes.
+if [ ! -f "$out/CMakeCache.txt" ]; then
+  mkdir -p "$out"
+  emcmake cmake --preset web -B "$out" >"$out/configure.log" 2>&1 || { cat "$out/configure.log" >&2; rm -f "$out/CMakeCache.txt"; exit 1; }
+fi
 cmake --build "$out" --target zavdemo -j "$JOBS" >/dev/null
 echo "web build: $out/index.html"
