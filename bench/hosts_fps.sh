@@ -3,7 +3,7 @@
 # rate: the window host on a virtual X display, and the terminal host in tmux. Each run
 # lasts about N seconds (default 5) and is ended with the key q (and one more for the
 # statistics window).
-# Usage: bench/hosts_fps.sh [bin-dir] [seconds] [model.plg]. Needs Xvfb, xdotool, xwd, python3 and tmux.
+# Usage: bench/hosts_fps.sh [bin-dir] [seconds] [model.plg]. Needs Xvfb, xdotool, xwd, netpbm, python3 and tmux.
 set -eu
 bin=$(cd "${1:-build/bin}" && pwd)
 secs=${2:-5}
@@ -44,7 +44,8 @@ xdotool windowfocus --sync "$win" 2>/dev/null || true
 xdotool key --delay 50 q   # ends the run; the statistics window waits for one more
 sleep 0.5
 xwd -id "$win" -silent >"$work/stats.xwd"
-"$here/read_screen.py" "$work/stats.xwd" "$bin/vga.fnt" >"$work/sdl.out"
+xwdtopnm "$work/stats.xwd" >"$work/stats.ppm" 2>/dev/null
+"$here/read_screen.py" "$work/stats.ppm" "$bin/vga.fnt" >"$work/sdl.out"
 xdotool key --delay 50 q
 wait "$demo" || true
 echo "sdl (Xvfb): $(rate "$work/sdl.out") frames/s"

@@ -1,20 +1,36 @@
 #!/usr/bin/env python3
-"""Reads the text of the 53x25 cell screen from an XWD dump of the demo's window.
+"""Reads the text of the 53x25 cell screen from a screenshot of the demo's window.
 
-Usage: read_screen.py DUMP.xwd FONT  -- prints the 25 rows of text; cells whose pixels
-match no glyph of the font print as '?'."""
-import struct
+Usage: read_screen.py SHOT.ppm FONT  -- prints the 25 rows of text; cells whose pixels
+match no glyph of the font print as '?'. The screenshot is a binary PPM, as netpbm's
+xwdtopnm makes from an XWD dump."""
 import sys
 
 
+def read_ppm(path):
+    """Width, height, bytes per pixel and the pixel bytes of a binary PPM (P6)."""
+    dump = open(path, "rb").read()
+    fields, at = [], 0
+    while len(fields) < 4:
+        while dump[at:at + 1].isspace():
+            at += 1
+        if dump[at:at + 1] == b"#":
+            at = dump.index(b"\n", at)
+            continue
+        end = at
+        while not dump[end:end + 1].isspace():
+            end += 1
+        fields.append(dump[at:end])
+        at = end
+    if fields[0] != b"P6":
+        sys.exit("read_screen: %s is not a binary PPM" % path)
+    w, h, maxval = (int(f) for f in fields[1:])
+    return w, h, 3 if maxval < 256 else 6, dump[at + 1:]
+
+
 def main():
-    dump = open(sys.argv[1], "rb").read()
+    w, h, bpp, data = read_ppm(sys.argv[1])
     font = open(sys.argv[2], "rb").read()
-    header_size, = struct.unpack(">I", dump[0:4])
-    w, h = struct.unpack(">II", dump[16:24])
-    bytes_per_line, = struct.unpack(">I", dump[48:52])
-    ncolors, = struct.unpack(">I", dump[76:80])
-    data = dump[header_size + 12 * ncolors:]
 
     # The picture's box in the window, as the host fits it.
     bw, bh = w, w * 3 // 4
@@ -28,8 +44,8 @@ def main():
     def pixel(px, py):
         x = x0 + int((px + 0.5) * bw / 320)
         y = y0 + int((py + 0.5) * bh / 200)
-        o = y * bytes_per_line + 4 * x
-        return data[o:o + 3]
+        o = (y * w + x) * bpp
+        return data[o:o + bpp]
 
     glyphs = {}
     for code in list(range(32, 127)) + list(range(32)) + list(range(127, 256)):   # text first
