@@ -1,45 +1,70 @@
-// The base of every window: a rectangle of screen cells with its open, hidden and valid flags.
+/// \file
+/// The base of every window: a rectangle of screen cells with its open, hidden and valid flags.
 #pragma once
 
 #include <cstdint>
 
+/// The base of every window. A window keeps its own contents and draws only through the
+/// manager Master_Of_Winds, which lets through the cells it owns; opening, closing, hiding,
+/// showing, raising and moving make the manager repaint the areas that change hands. The
+/// window belongs to whoever made it; destroying an open window closes it first.
 class Window {
 public:
-    Window(unsigned x1, unsigned y1, unsigned x2, unsigned y2);   // corners in any order
+    /// Corners in screen cells, in any order, both inside the window. A window one cell wide
+    /// or high (or 65,536 across) is built but not valid, and never opens. Not opened here.
+    Window(unsigned x1, unsigned y1, unsigned x2, unsigned y2);
+    /// Closes the window, so the manager repaints what it covered.
     virtual ~Window();
 
+    /// Repaint the part of the screen area (x1, y1)-(x2, y2), both corners included, that lies
+    /// inside this window, through the manager's output. The area may miss the window or be
+    /// larger than it; a closed window draws nothing. Must not open, close, move, hide or raise
+    /// any window.
     virtual void draw_self(unsigned x1, unsigned y1, unsigned x2, unsigned y2) = 0;
+    /// The class's species number: Window 1, GraphicsWindow 2, TextWindow 4, VanillaWindow 7,
+    /// BufferWindow 8, MessageWindow 9, TerminalWindow 10, FOOWindow 13, VR_Window 16,
+    /// PLGWindow 17, LifeWindow 18. Yours should return a number none of these uses.
     virtual int species() { return 1; }
+    /// Hand the window count bytes of data. Ignored here; terminal windows write them as text.
     virtual void DoPacket(int count, unsigned char* data);
 
-    unsigned get_x1() const { return x1; }
-    unsigned get_x2() const { return x2; }
-    unsigned get_y1() const { return y1; }
-    unsigned get_y2() const { return y2; }
-    unsigned get_xsize() const { return xsize; }
-    unsigned get_ysize() const { return ysize; }
-    int is_valid() const { return valid; }
-    int is_opened() const { return opened; }
-    int is_hidden() const { return hidden; }
+    unsigned get_x1() const { return x1; }         ///< leftmost screen column
+    unsigned get_x2() const { return x2; }         ///< rightmost screen column
+    unsigned get_y1() const { return y1; }         ///< top screen row
+    unsigned get_y2() const { return y2; }         ///< bottom screen row
+    unsigned get_xsize() const { return xsize; }   ///< width in cells
+    unsigned get_ysize() const { return ysize; }   ///< height in cells
+    int is_valid() const { return valid; }         ///< 1 when at least 2 x 2 cells: it can open
+    int is_opened() const { return opened; }       ///< 1 while in the manager's stack
+    int is_hidden() const { return hidden; }       ///< 1 while hidden
 
+    /// Put the window on top of the stack: it takes every cell of its rectangle and draws
+    /// itself. Nothing for an open or invalid window.
     void open();
+    /// Take the window out of the stack; what it covered is repainted. Nothing when closed.
     void close();
+    /// Give the window's cells to the windows below (blank where none); it keeps its place.
     void hide();
+    /// Show a hidden window again in its place in the stack.
     void unhide();
-    void up_Simba();                      // raise to the top of the stack
-    void move(unsigned x, unsigned y);    // top-left corner to (x, y)
+    /// Raise the window to the top of the stack and repaint it. Nothing when it is not open.
+    void up_Simba();
+    /// Move the top-left corner to screen cell (x, y), repainting the old and the new area.
+    /// Refused (nothing changes) when the window would reach past the screen's right or
+    /// bottom edge.
+    void move(unsigned x, unsigned y);
 
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
 protected:
-    int16_t valid;
-    int16_t opened;
-    int16_t hidden;
-    uint16_t x1;
-    uint16_t x2;
-    uint16_t y1;
-    uint16_t y2;
-    uint16_t xsize;
-    uint16_t ysize;
+    int16_t valid;    ///< 1 when at least 2 x 2 cells; set once by the constructor
+    int16_t opened;   ///< 1 while in the manager's stack
+    int16_t hidden;   ///< 1 while hidden
+    uint16_t x1;      ///< leftmost screen column
+    uint16_t x2;      ///< rightmost screen column, x1 <= x2
+    uint16_t y1;      ///< top screen row
+    uint16_t y2;      ///< bottom screen row, y1 <= y2
+    uint16_t xsize;   ///< width in cells, x2 - x1 + 1
+    uint16_t ysize;   ///< height in cells, y2 - y1 + 1
 };

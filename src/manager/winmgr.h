@@ -1,5 +1,6 @@
-// The window manager: the stack of open windows, the per-cell ownership map, regeneration of
-// areas that change hands, and the routing of every window's output to the screen.
+/// \file
+/// The window manager: the stack of open windows, the per-cell ownership map, regeneration of
+/// areas that change hands, and the routing of every window's output to the screen.
 #pragma once
 
 #include "display/screen.h"
@@ -7,48 +8,84 @@
 
 #include <cstdint>
 
+/// One window's place in the manager's stack; the manager owns it.
 struct WinNode {
-    WinNode* next;    // toward the top; null for the top node
-    WinNode* prev;    // toward the bottom; null for the bottom node
-    Window* window;
+    WinNode* next;    ///< toward the top; null for the top node
+    WinNode* prev;    ///< toward the bottom; null for the bottom node
+    Window* window;   ///< the window, not owned
 };
 
+/// The stack of open windows, bottom (opened first) to top, and the map that names for every
+/// screen cell the one window that may draw there. Regeneration of an area recomputes that
+/// map from the stack, calls every window's draw_self() bottom to top, and blanks (a space in
+/// attribute 7) the cells nobody owns. There is one, Master_Of_Winds; windows call it
+/// themselves, and a program calls init() once before opening any window.
 class WinManager {
 public:
+    /// Empty, bound to no screen.
     WinManager();
+    /// Takes out every window still in the stack (repainting what each covered).
     ~WinManager();
 
+    /// Bind to a screen (stored in Win_Host) and size the map from its columns and rows;
+    /// nobody owns any cell, nothing is painted. Calling it again forgets every owner.
     void init(Screen* screen);
 
+    /// The window that owns screen cell (x, y), or null (nobody, or outside the grid).
     Window* who_owns(unsigned x, unsigned y) const {
         return (x < cols && y < rows) ? owner_map[y * cols + x] : nullptr;
     }
+    /// Give every cell of the rectangle (both corners included) to window, or to nobody when
+    /// it is null. Cut to the grid; an empty range sets nothing.
     void SetOwner(unsigned x1, unsigned y1, unsigned x2, unsigned y2, Window* window);
 
+    /// Put a window on top of the stack, give it its whole rectangle and have it draw itself.
+    /// Use Window::open(), which keeps a window from going in twice; null does nothing.
     void insert(Window* window);
+    /// Take a window out of the stack and regenerate its rectangle (it is not asked to draw).
+    /// Nothing for null or a window not in the stack. Use Window::close().
     void remove(Window* window);
+    /// Take a window out and put it back on top (Window::up_Simba()); nothing when it is not in
+    /// the stack.
     void arise(Window* window);
+    /// 1 when window is the top of the stack, else 0.
     int is_top(const Window* window) const { return top && top->window == window; }
+    /// The number of windows in the stack.
     unsigned wincount() const { return count; }
+    /// Take every window out, bottom first, each removal repainting its rectangle. The
+    /// windows' opened flags stay as they were.
     void flush();
 
+    /// Recompute who owns each cell of the screen area from the stack (the highest window that
+    /// is not hidden), without painting. Cells outside the area keep their owners.
     void update_ownership(unsigned x1, unsigned y1, unsigned x2, unsigned y2);
+    /// Regenerate a screen area: update_ownership(), then every window's draw_self() over it,
+    /// bottom to top, then a space in attribute 7 in every cell nobody owns.
     void regen(unsigned x1, unsigned y1, unsigned x2, unsigned y2);
 
+    /// Move the screen's text cursor to screen cell (x, y) for window; only the top window,
+    /// when not hidden, moves it.
     void cursor_gotoxy(unsigned x, unsigned y, Window* window);
+    /// Enable the screen's text cursor.
     void cursor_on();
+    /// Disable the screen's text cursor (programs usually do, right after init()).
     void cursor_off();
 
-    // Output, in window-relative cells; only cells the window owns reach the screen.
+    /// Show one cell at window-relative (x, y) when window owns that screen cell; else nothing.
     void put_char(unsigned x, unsigned y, unsigned char ch, unsigned char attr, Window* window);
+    /// Show a block of 2-byte cells at window-relative (x, y): all of it from the top window,
+    /// only the owned cells from any other, nothing from a hidden window. One screen call.
     void put_buffer(unsigned x, unsigned y, Raw_Buffer* buffer, Window* window);
+    /// Show pixels at window-relative cell (x, y): the cells sx1 to sx2 - 1 and sy1 to sy2 - 1
+    /// of an image of 6 x 8 pixels a cell, pitch bytes a pixel row, masked by ownership as
+    /// put_buffer() is; nothing from a hidden window.
     void BitBlt(unsigned x, unsigned y, unsigned sx1, unsigned sy1, unsigned sx2, unsigned sy2,
                 unsigned pitch, unsigned char* pixels, Window* window);
 
-    unsigned get_cols() const { return cols; }
-    unsigned get_rows() const { return rows; }
-    WinNode* get_bottom() const { return bottom; }
-    WinNode* get_top() const { return top; }
+    unsigned get_cols() const { return cols; }         ///< screen columns, 0 before init()
+    unsigned get_rows() const { return rows; }         ///< screen rows, 0 before init()
+    WinNode* get_bottom() const { return bottom; }     ///< the bottom node, or null
+    WinNode* get_top() const { return top; }           ///< the top node, or null
 
     WinManager(const WinManager&) = delete;
     WinManager& operator=(const WinManager&) = delete;
@@ -82,5 +119,7 @@ private:
     bool mask_covered;
 };
 
+/// The one window manager, built before main and destroyed after it, before the screen.
 extern WinManager Master_Of_Winds;
+/// The screen the manager draws on, set by WinManager::init().
 extern Screen* Win_Host;

@@ -1,78 +1,92 @@
-// The other side of the emulated PC: what a host (a window, a terminal, a test harness)
-// plugs in to show the frame buffer, sound the speaker and feed keys.
-//
-// Call order. The platform works with no host at all (clock stays 0, no key ever waits,
-// delay returns at once). attach() connects one host; from then on every clock(), kbhit(),
-// getch() and delay() of the program first calls Host::service(), from which the host
-// presents the frame buffer on its own schedule and reads its input into the key queue with
-// post_key(). The program never waits for the display. set_video_mode() reports each mode
-// change through Host::video_mode_changed(); mode 03h means the program is leaving graphics
-// and the host should give the real screen back.
-//
-// Threads. The platform has no lock: every dos:: call (those of platform/dos.h and those
-// below) and every Host call runs on the program's thread, the one that calls the platform.
-// A host may keep threads of its own (a display thread, a terminal painter, an audio
-// callback), but they never call into the platform: they trade with the program's thread
-// through the host's own locked state, and the host posts their keys and takes its copy of
-// the picture from inside its Host calls. Signal handlers likewise touch only the host's own
-// async-signal-safe state.
-//
-// Ending the process. A host may end the run when the user asks it to (the window closed) or
-// when no key can ever come (end of input, nobody in front of a window), and only from inside
-// one of its Host calls on the program's thread, with std::exit(status). Exit then runs as
-// it would at the end of main: the static destructors switch the screen back to text mode,
-// which reaches the host as video_mode_changed(0x03) while the host is still inside that
-// call, so the host stops its threads before calling exit and copes with being entered
-// again. A harness that must not run the program any further (the headless host when getch()
-// would wait for ever) says why on stderr and ends with std::_Exit. A host that catches a
-// signal gives the real screen back in the handler and then dies of the signal; it never
-// calls exit from a handler.
-//
-// Lifetime. The host object belongs to whoever attached it and must outlive its attachment;
-// the platform never deletes it. A host that the program picks (boot_host) lives until the
-// process ends and is never deleted: the screen is a static object, and its destructor, run
-// after main returns, sets text mode and so calls the host. A host that takes the real
-// screen also registers an exit hook as it opens, which gives the screen back if the program
-// has not. The host opens at the first platform call, inside the screen's constructor, so
-// the hook runs after the screen's destructor (display/start_order.h has the whole order);
-// the window and terminal hosts get both from hosts/real_time_host.h.
-//
-// Choosing the host at link time. The first use of the platform with no host attached calls
-// boot_host(). The platform's own definition is weak and returns nullptr; a program picks its
-// host by linking a strong definition (the demo: hosts/select.cpp; the recorder: its main
-// file; the web page: hosts/web/web_host.cpp). That definition must reach the linker as an
-// object file, never inside a static library: the platform's object already defines the
-// symbol (weakly), so nothing is left undefined for the linker to look for in an archive, and
-// a definition there would be silently left out. CMake's OBJECT libraries do this.
+/// \file
+/// The other side of the emulated PC: what a host (a window, a terminal, a test harness)
+/// plugs in to show the frame buffer, sound the speaker and feed keys.
+///
+/// Call order. The platform works with no host at all (clock stays 0, no key ever waits,
+/// delay returns at once). attach() connects one host; from then on every clock(), kbhit(),
+/// getch() and delay() of the program first calls Host::service(), from which the host
+/// presents the frame buffer on its own schedule and reads its input into the key queue with
+/// post_key(). The program never waits for the display. set_video_mode() reports each mode
+/// change through Host::video_mode_changed(); mode 03h means the program is leaving graphics
+/// and the host should give the real screen back.
+///
+/// Threads. The platform has no lock: every dos:: call (those of platform/dos.h and those
+/// below) and every Host call runs on the program's thread, the one that calls the platform.
+/// A host may keep threads of its own (a display thread, a terminal painter, an audio
+/// callback), but they never call into the platform: they trade with the program's thread
+/// through the host's own locked state, and the host posts their keys and takes its copy of
+/// the picture from inside its Host calls. Signal handlers likewise touch only the host's own
+/// async-signal-safe state.
+///
+/// Ending the process. A host may end the run when the user asks it to (the window closed) or
+/// when no key can ever come (end of input, nobody in front of a window), and only from inside
+/// one of its Host calls on the program's thread, with std::exit(status). Exit then runs as
+/// it would at the end of main: the static destructors switch the screen back to text mode,
+/// which reaches the host as video_mode_changed(0x03) while the host is still inside that
+/// call, so the host stops its threads before calling exit and copes with being entered
+/// again. A harness that must not run the program any further (the headless host when getch()
+/// would wait for ever) says why on stderr and ends with std::_Exit. A host that catches a
+/// signal gives the real screen back in the handler and then dies of the signal; it never
+/// calls exit from a handler.
+///
+/// Lifetime. The host object belongs to whoever attached it and must outlive its attachment;
+/// the platform never deletes it. A host that the program picks (boot_host) lives until the
+/// process ends and is never deleted: the screen is a static object, and its destructor, run
+/// after main returns, sets text mode and so calls the host. A host that takes the real
+/// screen also registers an exit hook as it opens, which gives the screen back if the program
+/// has not. The host opens at the first platform call, inside the screen's constructor, so
+/// the hook runs after the screen's destructor (display/start_order.h has the whole order);
+/// the window and terminal hosts get both from hosts/real_time_host.h.
+///
+/// Choosing the host at link time. The first use of the platform with no host attached calls
+/// boot_host(). The platform's own definition is weak and returns nullptr; a program picks its
+/// host by linking a strong definition (the demo: hosts/select.cpp; the recorder: its main
+/// file; the web page: hosts/web/web_host.cpp). That definition must reach the linker as an
+/// object file, never inside a static library: the platform's object already defines the
+/// symbol (weakly), so nothing is left undefined for the linker to look for in an archive, and
+/// a definition there would be silently left out. CMake's OBJECT libraries do this.
 #pragma once
 
 #include <cstdint>
 
 namespace dos {
 
+/// What shows the frame buffer, sounds the speaker and feeds keys. Every call comes on the
+/// program's thread, from inside a dos:: call.
 class Host {
 public:
     virtual ~Host() = default;
 
-    virtual uint64_t now_ms() = 0;          // monotonic milliseconds, any origin
-    virtual void service() {}               // present if due, pump input
-    virtual void wait_ms(unsigned ms) = 0;  // block for ms, servicing meanwhile
-    virtual void wait_key() = 0;            // block until a key is queued (or end the run)
-    virtual void kbhit_called() {}          // one call per kbhit(): the frame counter
+    /// Monotonic milliseconds, any origin; clock() counts from the value at attach().
+    virtual uint64_t now_ms() = 0;
+    /// Called first in every clock(), kbhit(), getch() and delay(): present the frame
+    /// buffer if due, read input into the key queue with post_key().
+    virtual void service() {}
+    /// Block for ms milliseconds, servicing meanwhile (delay() comes here).
+    virtual void wait_ms(unsigned ms) = 0;
+    /// Block until a key is queued, or end the run when none can ever come.
+    virtual void wait_key() = 0;
+    /// One call for each kbhit() of the program: a frame of its loop.
+    virtual void kbhit_called() {}
+    /// set_video_mode() was called; 0x03 means give the real screen back.
     virtual void video_mode_changed(uint8_t /*mode*/) {}
 };
 
-// Attach a host (nullptr detaches). clock() counts from the moment of attachment.
+/// Attach a host (nullptr detaches); the host is not owned. clock() counts from now, and the
+/// host hears the current video mode at once.
 void attach(Host* host);
+/// The host attached now, or nullptr.
 Host* attached_host();
 
-// Key queue, filled by hosts (and tests): one code per call; extended keys are two calls.
+/// Queue one key code (its low 8 bits); an extended key is two calls, 0 then the scan code.
 void post_key(int code);
+/// Whether a key code waits in the queue.
 bool key_queued();
+/// Drop every queued key code.
 void clear_keys();
 
-// Called at the first use of the platform when no host has been attached yet. The default
-// (weak) one attaches nothing; a program links a definition that picks its host (see above).
+/// Called at the first use of the platform when no host has been attached yet. The default
+/// (weak) one attaches nothing; a program links a definition that picks its host (see above).
 Host* boot_host();
 
 }  // namespace dos
