@@ -10,7 +10,7 @@ BIN := build/bin
 BUILD := MAKEFLAGS=--no-print-directory cmake --build
 CONFIGURE = cmake --preset $(1) >/dev/null
 
-.PHONY: all help build demo check test asan web serve bench docs-shots deps clean
+.PHONY: all help build demo check test asan web serve bench docs docs-shots deps clean
 
 all: build
 
@@ -24,6 +24,7 @@ help:
 	@echo "make web        the demo as a web page in build-web/ (emscripten)"
 	@echo "make serve      make web, then serve it on 127.0.0.1"
 	@echo "make bench      the benchmarks"
+	@echo "make docs       the library reference (Doxygen) in build/docs/html/"
 	@echo "make docs-shots the README's pictures, made by the recorder"
 	@echo "make deps       install the build's Debian packages (as root), or print how"
 	@echo "make clean      remove the build folders"
@@ -60,6 +61,13 @@ asan: deps
 	@$(call CONFIGURE,asan)
 	@$(BUILD) --preset asan -j $(JOBS)
 	@ctest --preset asan -j $(JOBS)
+
+# The reference from the installed headers; a warning (an undocumented name) fails it.
+docs:
+	@tools/deps.sh docs
+	@$(call CONFIGURE,default)
+	@$(BUILD) --preset default --target docs
+	@echo "make docs: build/docs/html/index.html"
 
 web:
 	@tools/deps.sh web

@@ -1,19 +1,22 @@
 #!/bin/sh
 # Installs the Debian packages a build or its tests need, or says exactly how to.
-# Usage: tools/deps.sh build|test|web
+# Usage: tools/deps.sh build|docs|test|web
 #   build: what the build needs; missing ones stop it (as root they are installed).
+#   docs: the build's and Doxygen, for the reference (make docs); missing ones stop it too.
 #   test, web: also what the end-to-end, fuzz and browser tests use. As root they are
 #   installed; otherwise the line to install them is printed and the tests that need them
 #   report themselves skipped.
 set -eu
 build="g++ cmake make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libpng-dev libgif-dev libsdl2-dev"
-test="python3 clang libclang-rt-dev xvfb xauth xdotool tmux x11-apps netpbm procps"
+docs="doxygen"
+test="$docs python3 clang libclang-rt-dev xvfb xauth xdotool tmux x11-apps netpbm procps"
 web="$test emscripten chromium"
 case "${1:-build}" in
   build) want=$build ;;
+  docs) want="$build $docs"; build="$build $docs" ;;
   test) want="$build $test" ;;
   web) want="$build $web" ;;
-  *) echo "usage: $0 build|test|web" >&2; exit 2 ;;
+  *) echo "usage: $0 build|docs|test|web" >&2; exit 2 ;;
 esac
 missing=""
 for p in $want; do

@@ -1,55 +1,75 @@
-// Pixel windows: a store of 6 x 8 pixels per cell, points, lines, clipping and the frame,
-// shown on the screen in whole cells through the window manager.
+/// \file
+/// Pixel windows: a store of 6 x 8 pixels per cell, points, lines, clipping and the frame,
+/// shown on the screen in whole cells through the window manager.
 #pragma once
 
 #include "manager/win.h"
 
 #include <cstdint>
 
-// Cohen-Sutherland outcode of (x, y) against the box 0..xmax, 0..ymax: 1 above, 2 below,
-// 4 left, 8 right.
+/// Cohen-Sutherland outcode of (x, y) against the box 0..xmax, 0..ymax (signed): 1 above,
+/// 2 below, 4 left, 8 right; 0 inside.
 uint8_t CompOutCode(int x, int y, int xmax, int ymax);
 
+/// A window whose contents are pixels: a store of 6 x 8 pixels a cell, one byte (a palette
+/// index) a pixel, (0,0) at its top-left pixel; pixel (x, y) lies in window cell
+/// (x / 6, y / 8). Drawing changes the store; the store reaches the screen in whole cells
+/// through the manager, only where the window owns them. Operations that take a trailing
+/// no_update or no_refresh flag draw into the store only when it is nonzero.
 class GraphicsWindow : public Window {
 public:
+    /// Corners in any order, as for Window; the store is all 0 (black). Not opened here.
     GraphicsWindow(unsigned x1, unsigned y1, unsigned x2, unsigned y2);
+    /// Closes the window, then frees the store.
     ~GraphicsWindow() override;
 
+    /// Copies the store's cells that lie in the screen area to the screen.
     void draw_self(unsigned x1, unsigned y1, unsigned x2, unsigned y2) override;
-    int species() override { return 2; }
+    int species() override { return 2; }   ///< 2
 
-    unsigned get_xpixels() const { return xpixels; }
-    unsigned get_ypixels() const { return ypixels; }
-    // The store, row by row, xpixels bytes a row.
+    unsigned get_xpixels() const { return xpixels; }   ///< store width, xsize * 6
+    unsigned get_ypixels() const { return ypixels; }   ///< store height, ysize * 8
+    /// The store, row by row, xpixels bytes a row.
     const unsigned char* get_pixels() const { return pixels; }
+    /// The pixel at (x, y); both must lie in the store.
     unsigned char get_pixel(unsigned x, unsigned y) const { return pixels[row_start[y] + x]; }
 
+    /// Copy the whole store to the screen; nothing while the window is closed.
     void refresh();
+    /// Set every pixel to color; then refresh() when no_refresh is 0.
     void clear(unsigned char color, unsigned char no_refresh);
+    /// Copy each marked cell of the window-cell rectangle (both corners included) to the
+    /// screen and clear its mark. The library marks no cell; a subclass may, in cell_marks.
     void clean(unsigned left, unsigned top, unsigned right, unsigned bottom);
+    /// Set pixel (x, y), inside the store, to color and repaint its one cell.
     void putpixel(unsigned x, unsigned y, unsigned char color);
+    /// Copy window cell (col, row), inside the window, to the screen.
     void tiny_raw(unsigned col, unsigned row);
 
-    // Endpoints inside the store; no_update = 0 copies each touched cell as the line goes.
+    /// A line from (x1, y1) to (x2, y2), both ends included, in color; both ends must lie in
+    /// the store (clipline() takes any). no_update = 0 copies each touched cell as it goes.
     void line(unsigned x1, unsigned y1, unsigned x2, unsigned y2, unsigned char color,
               unsigned char no_update);
-    // The same pixels as line, into the store only.
+    /// The same pixels as line(), into the store only.
     void run_line(unsigned x1, unsigned y1, unsigned x2, unsigned y2, unsigned char color);
-    // Endpoints anywhere in the signed 16-bit plane, clipped to the store.
+    /// A line with ends anywhere in the signed 16-bit plane, clipped to the store (nothing when
+    /// it misses), then drawn as line() does.
     void clipline(int x1, int y1, int x2, int y2, unsigned char color, unsigned char no_update);
+    /// The outermost pixels of the store as a frame in color.
     void border(unsigned char color, unsigned char no_update);
 
 protected:
-    // (Re)build the three buffers for the current xsize and ysize; the store is zeroed.
+    /// (Re)build the three buffers for the current xsize and ysize; the store is zeroed.
     void allocate_store();
+    /// Free the three buffers.
     void free_store();
 
-    uint16_t xpixels;
-    uint16_t ypixels;
-    // Offsets are 32-bit so that a window larger than the screen (which the constructor
-    // accepts) still addresses its store correctly.
+    uint16_t xpixels;   ///< store width in pixels, xsize * 6
+    uint16_t ypixels;   ///< store height in pixels, ysize * 8
+    /// Entry y is the offset of pixel row y in pixels, y * xpixels. 32-bit so that a window
+    /// larger than the screen (which the constructor accepts) still addresses its store.
     uint32_t* row_start;
-    unsigned char* pixels;
-    uint16_t cell_count;
-    unsigned char* cell_marks;
+    unsigned char* pixels;       ///< the store, xpixels * ypixels bytes, row by row
+    uint16_t cell_count;         ///< xsize * ysize
+    unsigned char* cell_marks;   ///< one mark a cell, row * xsize + column; see clean()
 };

@@ -1,41 +1,55 @@
-// The Life window: Conway's Game of Life (B3/S23) computed in place on a pixel store, inside
-// a permanent dead frame.
+/// \file
+/// The Life window: Conway's Game of Life (B3/S23) computed in place on a pixel store, inside
+/// a permanent dead frame.
 #pragma once
 
 #include "pixel/grafwin.h"
 
-// Value after a generation, by 9 * (alive) + live neighbours: 7 dead, 1 alive, 15 born,
-// 0 dies.
+/// Value after a generation, by 9 * (alive) + live neighbours: 7 dead, 1 alive, 15 born,
+/// 0 dies (B3/S23).
 extern const unsigned char lifetab[18];
 
+/// Conway's Game of Life on a pixel window: every pixel inside a one-pixel frame is a cell,
+/// DEAD or ALIVE; the frame is a permanent dead border (no wrap-around). Its user calls
+/// render() once per generation.
 class LifeWindow : public GraphicsWindow {
 public:
-    // Pixel values of the store.
-    static constexpr unsigned char DEAD = 7;
-    static constexpr unsigned char ALIVE = 1;
-    static constexpr unsigned char FRAME = 4;
+    static constexpr unsigned char DEAD = 7;    ///< a dead cell (light grey)
+    static constexpr unsigned char ALIVE = 1;   ///< a live cell (blue)
+    static constexpr unsigned char FRAME = 4;   ///< the frame (red); counts as dead
 
+    /// Corners as for GraphicsWindow; all cells dead inside the frame. Not opened here.
     LifeWindow(unsigned x1, unsigned y1, unsigned x2, unsigned y2);
-    ~LifeWindow() override = default;
+    ~LifeWindow() override = default;   ///< closes the window, frees the store
 
+    /// As GraphicsWindow::draw_self().
     void draw_self(unsigned x1, unsigned y1, unsigned x2, unsigned y2) override;
-    int species() override { return 18; }
+    int species() override { return 18; }   ///< 18
 
-    void seed(unsigned char density);   // in 256ths
-    void render();                      // one generation, then a whole repaint
-    void life_cleanup();                // resolve born (15) and dying (0) cells, repaint
+    /// A new random population, density 0-255 in 256ths of the store (a cell may be picked
+    /// twice, so fewer live); seeded from the time of day. Redraws the frame and repaints.
+    void seed(unsigned char density);
+    /// One generation in place, then a whole repaint.
+    void render();
+    /// The second half of a generation: born cells (15) become ALIVE, dying ones (0) DEAD;
+    /// then a whole repaint. render() calls it.
+    void life_cleanup();
 
-    // Direct access for tools and tests that lay out a population.
+    /// Set pixel (x, y), inside the store, to value (ALIVE or DEAD inside the frame), with no
+    /// repaint: lay out a population, then refresh().
     void set_cell(unsigned x, unsigned y, unsigned char value) { pixels[row_start[y] + x] = value; }
+    /// The store, xpixels bytes a row, for tools and tests that read or lay out a population.
     unsigned char* store() { return pixels; }
 };
 
-// Which vector unit a generation uses: the widest the machine has (chosen once, at run
-// time), or the one every x86-64 has.
-enum class LifeIsa { Best, Portable };
+/// Which vector unit a generation uses.
+enum class LifeIsa {
+    Best,       ///< the widest the machine has, chosen once at run time
+    Portable,   ///< the one every x86-64 has
+};
 
-// One generation with its clean-up on a store of xpixels x ypixels bytes: the same bytes as
-// the in-place pass and life_cleanup give, for any contents and any size of at least 3 rows,
-// frame included.
+/// One generation with its clean-up on a store of xpixels x ypixels bytes: the same bytes as
+/// the in-place pass and life_cleanup give, for any contents and any size of at least 3 rows,
+/// frame included.
 void life_generation(unsigned char* store, unsigned xpixels, unsigned ypixels,
                      LifeIsa isa = LifeIsa::Best);
