@@ -42,7 +42,9 @@ dos::Host* dos::boot_host() {
 #if ZAV_HAVE_TERM
     if (isatty(STDOUT_FILENO) && isatty(STDIN_FILENO)) {
         if (Host* h = term::open_host(why)) return h;
-        no_host(why);
+        // A terminal is there but will not do (too small, say): the reason is the advice.
+        std::fprintf(stderr, "zavdemo: %s\n", why.c_str());
+        std::exit(2);
     }
 #endif
     no_host(why.empty() ? "no display and standard output is not a terminal" : why);

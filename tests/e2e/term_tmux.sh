@@ -2,8 +2,10 @@
 # End to end, the terminal host: zavdemo in a detached 80x30 tmux window. Reads the screen
 # with capture-pane, types keys, quits with keys, and checks the exit status and that the
 # terminal came back as it was (main screen, cursor shown, same stty modes). Then: Ctrl-C,
-# SIGTERM and a fatal signal each restore the terminal too, and a terminal smaller than
-# 53x25 is refused with a clear message and status 2.
+# SIGTERM and a fatal signal each restore the terminal too; shrunk below 53x25 while it runs
+# it says so in place of the picture and draws it again once large enough; the 256-colour
+# palette where the terminal has no 24-bit colour; and a terminal smaller than 53x25 at the
+# start is refused with a clear message and status 2.
 #
 # Usage: term_tmux.sh BIN_DIR. Exit 0 pass, 1 fail, 77 skipped (tmux is missing).
 # Needs (Debian): tmux.
@@ -12,7 +14,8 @@
 #   ZAV_E2E_TEXT       text the screen must show once the demo is up ("" for none)
 #   ZAV_E2E_STEPS      lines of "KEY [TEXT]": after each key (a tmux key name) the demo must
 #                      still run and, if given, the screen must show the text
-#   ZAV_E2E_QUIT_KEYS  keys that end it (the last of them must end it)
+#   ZAV_E2E_QUIT_KEYS  keys that end it after the steps (the last of them must end it)
+#   ZAV_E2E_END_KEYS   keys that end it from its first screen
 set -u
 
 ZAV_E2E_TEXT=${ZAV_E2E_TEXT-"ZAV windowing system"}
@@ -20,6 +23,7 @@ ZAV_E2E_STEPS=${ZAV_E2E_STEPS-"? written entirely in C++17
 a
 q Program rendered"}
 ZAV_E2E_QUIT_KEYS=${ZAV_E2E_QUIT_KEYS-"q"}
+ZAV_E2E_END_KEYS=${ZAV_E2E_END_KEYS-"q q"}
 
 bin=${1:?usage: term_tmux.sh BIN_DIR}
 if ! command -v tmux >/dev/null 2>&1; then
@@ -69,7 +73,8 @@ new_session() {
   tm kill-server 2>/dev/null
   sessions=$((sessions + 1))
   sock="zav-e2e-$$-$sessions"
-  tm new-session -d -s e2e -x "$1" -y "$2" "env PS1='$ ' sh" || fail "tmux could not start"
+  tm new-session -d -s e2e -x "$1" -y "$2" "env PS1='$ ' COLORTERM=${3-truecolor} TERM=tmux-256color sh" ||
+    fail "tmux could not start"
   tm set-option -t e2e remain-on-exit on >/dev/null
   tm send-keys -t e2e "ulimit -c 0; cd '$bin' && stty -g > '$tmp/stty.before'; clear" Enter
   sleep 0.3
@@ -96,6 +101,13 @@ start_demo() {
     sleep 0.1
   done
   sleep 0.3   # a few pictures drawn
+}
+
+end_demo() {
+  for k in $ZAV_E2E_END_KEYS; do
+    tm send-keys -t e2e "$k"
+    sleep 0.3
+  done
 }
 
 running() { [ ! -e "$tmp/status" ] && [ "$(pane '#{alternate_on}')" = 1 ]; }
@@ -125,6 +137,9 @@ start_demo
 # The 53x25 picture, centred: every one of its rows painted in truecolour.
 rows=$(tm capture-pane -p -e -t e2e | grep -c '48;2;')
 [ "$rows" -ge 25 ] || fail "only $rows rows of the screen were painted, want 25"
+# The model's pixels as sextants (U+1FB00-1FB3B, UTF-8 F0 9F AC 80 - F0 9F AC BB).
+sextants=$(screen_text | LC_ALL=C grep -c "$(printf '\360\237\254')")
+[ "$sextants" -ge 3 ] || fail "the model window shows no sextant blocks"
 if [ -n "$ZAV_E2E_TEXT" ]; then
   wait_text "$ZAV_E2E_TEXT" 30 || fail "the screen does not show '$ZAV_E2E_TEXT'"
 fi
@@ -148,6 +163,20 @@ for k in $ZAV_E2E_QUIT_KEYS; do
 done
 check_ended 0 "the quit key $last"
 
+# Shrunk below 53x25 and grown again while it runs.
+start_demo
+tm resize-window -t e2e -x 40 -y 15
+wait_text "Terminal too small" 30 || fail "shrunk to 40x15, the screen does not say it is too small"
+wait_text "40x15, needs 53x25" 1 || fail "shrunk to 40x15, the notice does not give the sizes"
+running || fail "zavdemo ended when the terminal shrank"
+tm resize-window -t e2e -x 80 -y 30
+if [ -n "$ZAV_E2E_TEXT" ]; then
+  wait_text "$ZAV_E2E_TEXT" 30 || fail "grown again, the screen does not show '$ZAV_E2E_TEXT'"
+fi
+screen_text | grep -q "Terminal too small" && fail "grown again, the notice is still there"
+end_demo
+check_ended 0 "a shrink and regrow"
+
 # Run 2-4: the ways out that are not the program's own.
 start_demo
 tm send-keys -t e2e C-c
@@ -163,12 +192,21 @@ pid=$(demo_pid) || fail "cannot find the zavdemo process"
 kill -SEGV "$pid"
 check_ended 139 "SIGSEGV"
 
-# Run 5: too small a terminal is refused, clearly.
+# Run 5: no 24-bit colour in the environment: the 256-colour palette.
+new_session 80 30 ""
+start_demo
+tm capture-pane -p -e -t e2e | grep -q '48;5;' || fail "without COLORTERM, no 256-colour cells"
+tm capture-pane -p -e -t e2e | grep -q '48;2;' && fail "without COLORTERM, 24-bit colour was sent"
+end_demo
+check_ended 0 "the 256-colour run"
+
+# Run 6: too small a terminal is refused, clearly, with no advice that does not fit.
 new_session 50 20
 tm send-keys -t e2e "./zavdemo; echo ZAV_STATUS=\$?" Enter
 wait_text "ZAV_STATUS=" 50 || fail "zavdemo did not end in a 50x20 terminal"
 wait_text "ZAV_STATUS=2" 1 || fail "zavdemo in a 50x20 terminal: want status 2"
 wait_text "53x25" 1 || fail "zavdemo in a 50x20 terminal does not say it needs 53x25"
+screen_text | grep -q "Try one of" && fail "a terminal too small is answered with advice for no terminal"
 [ "$(pane '#{alternate_on}')" = 0 ] || fail "a refused start left the alternate screen on"
 
 echo "term_tmux: passed"

@@ -182,7 +182,7 @@ TEST_F(RealFont, GlyphsThatAreEachOthersInverseKeepTheirColours) {
 }
 
 // Pixel cells, with no font, so every cell takes the block path.
-class Blocks : public testing::Test {
+class BlockCells : public testing::Test {
 public:
     void fill(uint8_t colour) {
         for (auto& row : px) std::memset(row, colour, 6);
@@ -201,33 +201,157 @@ public:
     GlyphTable none;
 };
 
-TEST_F(Blocks, QuadrantsFromTheTwoCommonestColours) {
+TEST_F(BlockCells, OneColourIsASpaceInIt) {
+    for (uint8_t c : {0, 4, 15, 200}) {
+        fill(c);
+        const TermCell t = render();
+        EXPECT_EQ(t.ch, U' ') << int(c);
+        EXPECT_TRUE(rgb_is(t.bg, c)) << int(c);
+    }
+}
+
+TEST_F(BlockCells, EverySextantPatternInTwoColours) {
+    // Each of the 64 ways to colour the six regions, in a dark and a light colour: the
+    // pattern comes back exactly, as one character (region 0 always the background).
+    std::set<char32_t> chars;
+    for (unsigned mask = 0; mask < 64; mask++) {
+        for (unsigned y = 0; y < 8; y++)
+            for (unsigned x = 0; x < 6; x++)
+                px[y][x] = (mask >> block_region(Blocks::sextants, x, y)) & 1 ? 14 : 1;
+        const BlockMatch m = match_blocks(&px[0][0], 6, dos::palette(), Blocks::sextants);
+        const unsigned want = mask & 1 ? ~mask & 63 : mask;
+        EXPECT_EQ(m.mask, want) << "mask " << mask;
+        if (want != 0) {
+            EXPECT_EQ(m.ink, mask & 1 ? 1 : 14) << "mask " << mask;
+        }
+        EXPECT_EQ(m.back, mask & 1 ? 14 : 1) << "mask " << mask;
+        const TermCell t = render();
+        chars.insert(t.ch);
+        EXPECT_EQ(t.ch, block_char(Blocks::sextants, want)) << "mask " << mask;
+    }
+    EXPECT_EQ(chars.size(), 32u) << "a pattern and its inverse share a character";
+    EXPECT_EQ(block_char(Blocks::sextants, 1), 0x1FB00u);
+    EXPECT_EQ(block_char(Blocks::sextants, 20), 0x1FB13u);
+    EXPECT_EQ(block_char(Blocks::sextants, 22), 0x1FB14u);
+    EXPECT_EQ(block_char(Blocks::sextants, 62), 0x1FB3Bu);
+    EXPECT_EQ(block_char(Blocks::sextants, 42), U'▐');
+}
+
+// The error of showing the cell as m: every pixel against the colour its region shows.
+float shown_error(const uint8_t (&px)[8][6], const BlockMatch& m, Blocks shape) {
+    float e = 0;
+    for (unsigned y = 0; y < 8; y++)
+        for (unsigned x = 0; x < 6; x++) {
+            const uint8_t shown = (m.mask >> block_region(shape, x, y)) & 1 ? m.ink : m.back;
+            e += distance2(to_lab(dos::palette()[px[y][x]]), to_lab(dos::palette()[shown]));
+        }
+    return e;
+}
+
+TEST_F(BlockCells, MoreThanTwoColoursTakeTheLeastError) {
+    // Against every pair of the cell's colours in every pattern, tried one by one.
+    auto check_least = [&](const char* name, Blocks shape) {
+        const BlockMatch got = match_blocks(&px[0][0], 6, dos::palette(), shape);
+        const float got_e = shown_error(px, got, shape);
+        std::set<uint8_t> colours;
+        for (auto& row : px) colours.insert(row, row + 6);
+        for (uint8_t a : colours)
+            for (uint8_t b : colours)
+                for (unsigned mask = 0; mask < (1u << block_regions(shape)); mask++)
+                    ASSERT_LE(got_e, shown_error(px, BlockMatch{mask, a, b}, shape) + 1e-4f)
+                        << name << ": colours " << int(a) << ", " << int(b) << " in pattern " << mask
+                        << " do better than " << int(got.ink) << ", " << int(got.back) << " in " << got.mask;
+    };
+
+    // Mostly black, a grey sextant and a white one: the two commonest colours are black and
+    // grey, but black and white lose less (grey is nearer black than white is to grey).
+    fill(0);
+    rect(0, 3, 2, 4, 8);
+    rect(3, 5, 5, 7, 15);
+    const BlockMatch m = match_blocks(&px[0][0], 6, dos::palette(), Blocks::sextants);
+    EXPECT_EQ(m.back, 0);
+    EXPECT_EQ(m.ink, 15);
+    EXPECT_EQ(m.mask, 32u) << "the bottom-right sextant lit, the grey one dark";
+    check_least("black, grey, white", Blocks::sextants);
+
+    // Stray pixels vanish; thin lines and many colours take whatever loses least.
+    fill(0);
+    px[2][2] = 15;
+    EXPECT_EQ(render().ch, U' ');
+    for (Blocks shape : {Blocks::sextants, Blocks::quadrants}) {
+        fill(0);
+        for (unsigned y = 0; y < 8; y++) px[y][y * 6 / 8] = 10;
+        check_least("thin diagonal", shape);
+        uint32_t seed = 12345;
+        for (int round = 0; round < 50; round++) {
+            for (auto& row : px)
+                for (auto& p : row) {
+                    seed = seed * 1103515245u + 12345u;
+                    p = static_cast<uint8_t>((seed >> 16) % 5 * 3 + 1);
+                }
+            check_least("five colours at random", shape);
+        }
+    }
+}
+
+TEST_F(BlockCells, QuadrantsForFontsWithoutSextants) {
     struct Case {
         const char* name;
-        void (*draw)(Blocks&);
+        void (*draw)(BlockCells&);
         char32_t ch;
-        int fg, bg;   // -1: not looked at
+        int fg, bg;
     };
     const Case cases[] = {
-        {"one colour", [](Blocks& b) { b.fill(4); }, U' ', -1, 4},
-        {"top-left quadrant", [](Blocks& b) { b.fill(1); b.rect(0, 0, 2, 3, 15); }, U'▘', 15, 1},
-        {"bottom-right quadrant", [](Blocks& b) { b.fill(1); b.rect(3, 4, 5, 7, 15); }, U'▗', 15, 1},
-        {"lower half", [](Blocks& b) { b.fill(2); b.rect(0, 4, 5, 7, 14); }, U'▄', 14, 2},
-        {"right half, tie to the top-left colour", [](Blocks& b) { b.fill(2); b.rect(3, 0, 5, 7, 14); }, U'▐', 14, 2},
-        {"three quarters the other colour", [](Blocks& b) { b.fill(9); b.rect(0, 0, 5, 3, 12); b.rect(0, 4, 2, 7, 12); }, U'▗', 9, 12},
-        {"one stray pixel", [](Blocks& b) { b.fill(0); b.px[2][2] = 15; }, U' ', -1, 0},
-        {"thin diagonal line", [](Blocks& b) { b.fill(0); for (unsigned y = 0; y < 8; y++) b.px[y][y * 6 / 8] = 10; }, U'▚', 10, 0},
-        {"near colours count as ink", [](Blocks& b) { b.fill(1); b.rect(3, 0, 5, 1, 15); b.rect(3, 2, 5, 3, 14); }, U'▝', 15, 1},
+        // The top-left region always shows the background: the inverse block, colours swapped.
+        {"top-left quadrant", [](BlockCells& b) { b.fill(1); b.rect(0, 0, 2, 3, 15); }, U'▟', 1, 15},
+        {"bottom-right quadrant", [](BlockCells& b) { b.fill(1); b.rect(3, 4, 5, 7, 15); }, U'▗', 15, 1},
+        {"lower half", [](BlockCells& b) { b.fill(2); b.rect(0, 4, 5, 7, 14); }, U'▄', 14, 2},
+        {"right half", [](BlockCells& b) { b.fill(2); b.rect(3, 0, 5, 7, 14); }, U'▐', 14, 2},
+        {"top-left in the minority colour", [](BlockCells& b) { b.fill(9); b.rect(0, 0, 5, 3, 12); b.rect(0, 4, 2, 7, 12); },
+         U'▗', 9, 12},
     };
     for (const Case& c : cases) {
         c.draw(*this);
-        const TermCell t = render();
+        const TermCell t = render_cell(&px[0][0], 6, dos::palette(), none, Blocks::quadrants);
         EXPECT_EQ(utf8(t.ch), utf8(c.ch)) << c.name;
-        if (c.fg >= 0) {
-            EXPECT_TRUE(rgb_is(t.fg, c.fg)) << c.name;
-        }
+        EXPECT_TRUE(rgb_is(t.fg, c.fg)) << c.name;
         EXPECT_TRUE(rgb_is(t.bg, c.bg)) << c.name;
     }
+}
+
+TEST(ColourDepth, FromTheEnvironment) {
+    const struct {
+        const char *colorterm, *term;
+        Depth want;
+    } cases[] = {
+        {"truecolor", "xterm", Depth::truecolour},  {"24bit", "screen", Depth::truecolour},
+        {nullptr, "xterm-256color", Depth::palette256}, {"", "tmux-256color", Depth::palette256},
+        {"yes", "xterm", Depth::ansi16},           {nullptr, nullptr, Depth::ansi16},
+        {nullptr, "linux", Depth::ansi16},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(depth_from_env(c.colorterm, c.term), c.want)
+            << (c.colorterm ? c.colorterm : "(unset)") << " / " << (c.term ? c.term : "(unset)");
+}
+
+TEST(ColourDepth, NearestColourLooksClosest) {
+    const struct {
+        dos::Rgb c;
+        Depth d;
+        uint8_t want;
+    } cases[] = {
+        {{0, 0, 0}, Depth::palette256, 16},         {{255, 255, 255}, Depth::palette256, 231},
+        {{95, 135, 175}, Depth::palette256, 67},    {{128, 128, 128}, Depth::palette256, 244},
+        {{0, 0, 170}, Depth::ansi16, 4},            {{255, 255, 85}, Depth::ansi16, 11},
+        {{170, 85, 0}, Depth::ansi16, 3},           {{200, 30, 30}, Depth::ansi16, 1},
+        {{0, 0, 110}, Depth::ansi16, 4},            {{60, 60, 60}, Depth::ansi16, 8},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(nearest_terminal_colour(c.c, c.d), c.want)
+            << int(c.c.r) << "," << int(c.c.g) << "," << int(c.c.b);
+    // Every colour of the 256-colour palette from 16 on is its own nearest.
+    for (unsigned n = 16; n < 256; n++)
+        EXPECT_EQ(nearest_terminal_colour(terminal_colour(static_cast<uint8_t>(n)), Depth::palette256), n);
 }
 
 // The frame diff, on the headless frame buffer.
@@ -301,6 +425,28 @@ TEST_F(PainterTest, RedrawingTheSameCharacterWritesNothing) {
     *p = 9;
     *p = old;
     EXPECT_EQ(paint(), "");
+}
+
+TEST_F(PainterTest, ColoursGoOutAsTheTerminalTakesThem) {
+    VGA_Screen screen;
+    const struct {
+        Depth depth;
+        const char* want;   // yellow on blue
+    } cases[] = {
+        {Depth::truecolour, "\x1b[38;2;255;255;85;48;2;0;0;170mA"},
+        {Depth::palette256, "\x1b[38;5;227;48;5;19mA"},
+        {Depth::ansi16, "\x1b[93;44mA"},
+    };
+    screen.put_char(0, 0, 'A', 0x1E);
+    for (const auto& c : cases) {
+        Painter p(glyphs, Blocks::sextants, c.depth);
+        std::string out;
+        p.paint(dos::video_memory(), dos::palette(), 0, 0, out);
+        EXPECT_NE(out.find(c.want), std::string::npos) << testing::PrintToString(out);
+        if (c.depth != Depth::truecolour) {
+            EXPECT_EQ(out.find(";2;"), std::string::npos) << "no 24-bit colour";
+        }
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The terminal host's picture: glyph matching, block approximation and the frame diff.
 #include "hosts/term/term_cells.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -59,59 +60,15 @@ char32_t printable(uint8_t code) {
     return cp437_to_unicode(code);
 }
 
-unsigned distance2(Rgb a, Rgb b) {
-    const int dr = a.r - b.r, dg = a.g - b.g, db = a.b - b.b;
-    return static_cast<unsigned>(dr * dr + dg * dg + db * db);
+TermCell blocks(const uint8_t* px, unsigned pitch, const Rgb* pal, Blocks shape) {
+    const BlockMatch m = match_blocks(px, pitch, pal, shape);
+    if (m.mask == 0) return TermCell{U' ', pal[m.back], pal[m.back]};
+    return TermCell{block_char(shape, m.mask), pal[m.ink], pal[m.back]};
 }
 
-TermCell blocks(const uint8_t* px, unsigned pitch, const Rgb* pal) {
-    // The two commonest colours; a tie goes to the one seen first (top-left first).
-    uint8_t seen[48];
-    uint8_t count[48];
-    unsigned n = 0;
-    for (unsigned y = 0; y < 8; y++)
-        for (unsigned x = 0; x < 6; x++) {
-            const uint8_t c = px[y * pitch + x];
-            unsigned i = 0;
-            while (i < n && seen[i] != c) i++;
-            if (i == n) {
-                seen[n] = c;
-                count[n++] = 0;
-            }
-            count[i]++;
-        }
-    unsigned a = 0;
-    for (unsigned i = 1; i < n; i++)
-        if (count[i] > count[a]) a = i;
-    if (n == 1) return TermCell{U' ', pal[seen[a]], pal[seen[a]]};
-    unsigned b = a == 0 ? 1 : 0;
-    for (unsigned i = 0; i < n; i++)
-        if (i != a && count[i] > count[b]) b = i;
-    const uint8_t back = seen[a], ink = seen[b];
-    const Rgb back_rgb = pal[back], ink_rgb = pal[ink];
-
-    // A quadrant (3 x 4 pixels) is lit when a quarter of it is ink: thin lines stay visible.
-    unsigned mask = 0;
-    for (unsigned q = 0; q < 4; q++) {
-        const unsigned x0 = (q & 1) * 3, y0 = (q >> 1) * 4;
-        unsigned inked = 0;
-        for (unsigned y = y0; y < y0 + 4; y++)
-            for (unsigned x = x0; x < x0 + 3; x++) {
-                const uint8_t c = px[y * pitch + x];
-                if (c == ink) inked++;
-                else if (c != back && distance2(pal[c], ink_rgb) < distance2(pal[c], back_rgb)) inked++;
-            }
-        if (inked >= 3) mask |= 1u << q;
-    }
-    if (mask == 15) return TermCell{U' ', ink_rgb, ink_rgb};
-    if (mask == 0) return TermCell{U' ', back_rgb, back_rgb};
-    return TermCell{quadrant[mask], ink_rgb, back_rgb};
-}
-
-void append_sgr(std::string& out, const char* what, Rgb c) {
-    char buf[24];
-    std::snprintf(buf, sizeof buf, "%s;2;%u;%u;%u", what, c.r, c.g, c.b);
-    out += buf;
+float srgb_to_linear(uint8_t v) {
+    const float c = v / 255.0f;
+    return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
 }
 
 }  // namespace
@@ -154,6 +111,131 @@ int glyph_rank(uint8_t code) {
     return 5;                                     // 0x00, 0xFF: blanks of last resort
 }
 
+unsigned block_region(Blocks b, unsigned x, unsigned y) {
+    const unsigned band = b == Blocks::sextants ? (y < 3 ? 0 : y < 5 ? 1 : 2) : y / 4;
+    return 2 * band + x / 3;
+}
+
+char32_t block_char(Blocks b, unsigned mask) {
+    if (b == Blocks::quadrants) return quadrant[mask & 15];
+    // U+1FB00 on: the sextants in mask order, leaving out the four that other blocks have.
+    mask &= 63;
+    if (mask == 0) return U' ';
+    if (mask == 21) return U'▌';
+    if (mask == 42) return U'▐';
+    if (mask == 63) return U'█';
+    return 0x1FB00 + mask - 1 - (mask > 21) - (mask > 42);
+}
+
+Lab to_lab(Rgb c) {
+    const float r = srgb_to_linear(c.r), g = srgb_to_linear(c.g), b = srgb_to_linear(c.b);
+    const float l = std::cbrt(0.4122214708f * r + 0.5363325363f * g + 0.0514459929f * b);
+    const float m = std::cbrt(0.2119034982f * r + 0.6806995451f * g + 0.1073969566f * b);
+    const float s = std::cbrt(0.0883024619f * r + 0.2817188376f * g + 0.6299787005f * b);
+    return Lab{0.2104542553f * l + 0.7936177850f * m - 0.0040720468f * s,
+               1.9779984951f * l - 2.4285922050f * m + 0.4505937099f * s,
+               0.0259040371f * l + 0.7827717662f * m - 0.8086757660f * s};
+}
+
+BlockMatch match_blocks(const uint8_t* px, unsigned pitch, const Rgb* pal, Blocks shape) {
+    // The cell's colours (in the order first seen) and how many pixels of each every region has.
+    uint8_t colour[48];
+    uint8_t count[6][48] = {};
+    unsigned n = 0;
+    for (unsigned y = 0; y < 8; y++)
+        for (unsigned x = 0; x < 6; x++) {
+            const uint8_t c = px[y * pitch + x];
+            unsigned i = 0;
+            while (i < n && colour[i] != c) i++;
+            if (i == n) colour[n++] = c;
+            count[block_region(shape, x, y)][i]++;
+        }
+    if (n == 1) return BlockMatch{0, colour[0], colour[0]};
+
+    // cost[r][j]: the error of showing region r all in colour j.
+    Lab lab[48];
+    for (unsigned i = 0; i < n; i++) lab[i] = to_lab(pal[colour[i]]);
+    const unsigned regions = block_regions(shape);
+    float cost[6][48];
+    for (unsigned r = 0; r < regions; r++)
+        for (unsigned j = 0; j < n; j++) {
+            float e = 0;
+            for (unsigned i = 0; i < n; i++)
+                if (count[r][i]) e += count[r][i] * distance2(lab[i], lab[j]);
+            cost[r][j] = e;
+        }
+
+    // Every pair of the cell's colours, each region taking the one of the two that fits it
+    // better; the pair with the least error wins, the first found on a tie.
+    BlockMatch best{0, colour[0], colour[0]};
+    float best_e = -1;
+    for (unsigned a = 0; a < n; a++)
+        for (unsigned b = a + 1; b < n; b++) {
+            float e = 0;
+            unsigned mask = 0;
+            for (unsigned r = 0; r < regions; r++) {
+                if (cost[r][b] < cost[r][a]) {
+                    e += cost[r][b];
+                    mask |= 1u << r;
+                } else {
+                    e += cost[r][a];
+                }
+            }
+            if (best_e < 0 || e < best_e) {
+                best_e = e;
+                best = BlockMatch{mask, colour[b], colour[a]};
+            }
+        }
+    // Region 0 shows the background.
+    if (best.mask & 1) best = BlockMatch{~best.mask & ((1u << regions) - 1), best.back, best.ink};
+    if (best.mask == 0) best.ink = best.back;
+    return best;
+}
+
+Depth depth_from_env(const char* colorterm, const char* term) {
+    const std::string ct = colorterm ? colorterm : "";
+    if (ct == "truecolor" || ct == "24bit") return Depth::truecolour;
+    const std::string t = term ? term : "";
+    if (t.find("256color") != std::string::npos || t.find("-direct") != std::string::npos)
+        return Depth::palette256;
+    return Depth::ansi16;
+}
+
+Rgb terminal_colour(uint8_t n) {
+    // 0-15: the 16 colours as a VGA shows them (their values vary with the terminal's theme).
+    static const Rgb ansi[16] = {{0, 0, 0},       {170, 0, 0},     {0, 170, 0},     {170, 85, 0},
+                                 {0, 0, 170},     {170, 0, 170},   {0, 170, 170},   {170, 170, 170},
+                                 {85, 85, 85},    {255, 85, 85},   {85, 255, 85},   {255, 255, 85},
+                                 {85, 85, 255},   {255, 85, 255},  {85, 255, 255},  {255, 255, 255}};
+    if (n < 16) return ansi[n];
+    if (n < 232) {
+        static const uint8_t level[6] = {0, 95, 135, 175, 215, 255};
+        const unsigned i = n - 16u;
+        return Rgb{level[i / 36], level[i / 6 % 6], level[i % 6]};
+    }
+    const uint8_t v = static_cast<uint8_t>(8 + 10 * (n - 232));
+    return Rgb{v, v, v};
+}
+
+uint8_t nearest_terminal_colour(Rgb c, Depth d) {
+    if (d == Depth::truecolour) return 0;
+    static Lab table[256];
+    static const bool filled = [] {
+        for (unsigned i = 0; i < 256; i++) table[i] = to_lab(terminal_colour(static_cast<uint8_t>(i)));
+        return true;
+    }();
+    (void)filled;
+    const unsigned from = d == Depth::palette256 ? 16 : 0, to = d == Depth::palette256 ? 256 : 16;
+    const Lab lc = to_lab(c);
+    unsigned best = from;
+    float best_d = distance2(lc, table[from]);
+    for (unsigned i = from + 1; i < to; i++) {
+        const float e = distance2(lc, table[i]);
+        if (e < best_d) best_d = e, best = i;
+    }
+    return static_cast<uint8_t>(best);
+}
+
 void GlyphTable::load(const uint8_t* font) {
     map_.clear();
     for (unsigned c = 0; c < 256; c++) {
@@ -189,7 +271,8 @@ int GlyphTable::find(const uint8_t rows8[8]) const {
     return it == map_.end() ? -1 : it->second;
 }
 
-TermCell render_cell(const uint8_t* px, unsigned pitch, const Rgb* pal, const GlyphTable& glyphs) {
+TermCell render_cell(const uint8_t* px, unsigned pitch, const Rgb* pal, const GlyphTable& glyphs,
+                     Blocks shape) {
     // Two colours at most, a and b, with a the top-left pixel's.
     const uint8_t a = px[0];
     int b = -1;
@@ -200,7 +283,7 @@ TermCell render_cell(const uint8_t* px, unsigned pitch, const Rgb* pal, const Gl
             const uint8_t c = px[y * pitch + x];
             if (c == a) continue;
             if (b < 0) b = c;
-            if (c != b) return blocks(px, pitch, pal);
+            if (c != b) return blocks(px, pitch, pal, shape);
             bits |= static_cast<uint8_t>(1u << x);
         }
         rows_b[y] = bits;
@@ -213,7 +296,7 @@ TermCell render_cell(const uint8_t* px, unsigned pitch, const Rgb* pal, const Gl
     for (unsigned y = 0; y < 8; y++) rows_a[y] = static_cast<uint8_t>(~rows_b[y] & 0x3F);
     const int gb = glyphs.find(rows_b);   // glyph in b on a
     const int ga = glyphs.find(rows_a);   // glyph in a on b
-    if (gb < 0 && ga < 0) return blocks(px, pitch, pal);
+    if (gb < 0 && ga < 0) return blocks(px, pitch, pal, shape);
     const Rgb ca = pal[a], cb = pal[static_cast<uint8_t>(b)];
     bool take_b = ga < 0;
     if (ga >= 0 && gb >= 0) {
@@ -227,8 +310,28 @@ TermCell render_cell(const uint8_t* px, unsigned pitch, const Rgb* pal, const Gl
     return TermCell{printable(static_cast<uint8_t>(ga)), ca, cb};
 }
 
-Painter::Painter(const GlyphTable& glyphs)
-    : glyphs_(glyphs), shown_(cols * rows), last_fb_(frame_bytes) {}
+Painter::Painter(const GlyphTable& glyphs, Blocks shape, Depth depth)
+    : glyphs_(glyphs), shape_(shape), depth_(depth), shown_(cols * rows), last_fb_(frame_bytes) {}
+
+uint32_t Painter::colour_code(Rgb c) {
+    const uint32_t rgb = uint32_t{c.r} << 16 | uint32_t{c.g} << 8 | c.b;
+    if (depth_ == Depth::truecolour) return rgb;
+    auto it = nearest_.find(rgb);
+    if (it == nearest_.end()) it = nearest_.emplace(rgb, nearest_terminal_colour(c, depth_)).first;
+    return it->second;
+}
+
+void Painter::append_colour(std::string& out, bool fg, Rgb c) {
+    char buf[24];
+    const uint32_t code = colour_code(c);
+    if (depth_ == Depth::truecolour)
+        std::snprintf(buf, sizeof buf, "%s;2;%u;%u;%u", fg ? "38" : "48", c.r, c.g, c.b);
+    else if (depth_ == Depth::palette256)
+        std::snprintf(buf, sizeof buf, "%s;5;%u", fg ? "38" : "48", code);
+    else
+        std::snprintf(buf, sizeof buf, "%u", (fg ? 30 : 40) + (code < 8 ? code : code - 8 + 60));
+    out += buf;
+}
 
 void Painter::invalidate() { all_dirty_ = true; }
 
@@ -237,7 +340,7 @@ void Painter::paint(const uint8_t* fb, const Rgb* pal, unsigned col0, unsigned r
     const bool all = all_dirty_ || pal_changed;
     const size_t start = out.size();
     bool have_fg = false, have_bg = false;   // colours set so far in this paint
-    Rgb fg{}, bg{};
+    uint32_t fg = 0, bg = 0;                 // as colour_code() gives them
     unsigned at_x = ~0u, at_y = ~0u;   // where the terminal's cursor is, in screen cells
 
     for (unsigned y = 0; y < rows; y++) {
@@ -249,7 +352,7 @@ void Painter::paint(const uint8_t* fb, const Rgb* pal, unsigned col0, unsigned r
                     same = std::memcmp(fb + off + r * screen_width, last_fb_.data() + off + r * screen_width, 6) == 0;
                 if (same) continue;
             }
-            const TermCell c = render_cell(fb + off, screen_width, pal, glyphs_);
+            const TermCell c = render_cell(fb + off, screen_width, pal, glyphs_, shape_);
             TermCell& s = shown_[y * cols + x];
             if (!all_dirty_ && c == s) continue;
             s = c;
@@ -259,17 +362,18 @@ void Painter::paint(const uint8_t* fb, const Rgb* pal, unsigned col0, unsigned r
                 out += buf;
             }
             // A space shows only its background, so it keeps whatever foreground is set.
-            const bool need_fg = c.ch != U' ' && (!have_fg || !same_rgb(fg, c.fg));
-            const bool need_bg = !have_bg || !same_rgb(bg, c.bg);
+            const uint32_t want_fg = colour_code(c.fg), want_bg = colour_code(c.bg);
+            const bool need_fg = c.ch != U' ' && (!have_fg || fg != want_fg);
+            const bool need_bg = !have_bg || bg != want_bg;
             if (need_fg || need_bg) {
                 out += "\x1b[";
-                if (need_fg) append_sgr(out, "38", c.fg);
+                if (need_fg) append_colour(out, true, c.fg);
                 if (need_fg && need_bg) out += ';';
-                if (need_bg) append_sgr(out, "48", c.bg);
+                if (need_bg) append_colour(out, false, c.bg);
                 out += 'm';
             }
-            if (need_fg) fg = c.fg, have_fg = true;
-            bg = c.bg;
+            if (need_fg) fg = want_fg, have_fg = true;
+            bg = want_bg;
             have_bg = true;
             append_utf8(out, c.ch);
             at_x = x + 1;

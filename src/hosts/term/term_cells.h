@@ -1,10 +1,13 @@
-// The terminal host's picture: what each 6 x 8 cell of the frame buffer looks like as one
-// character cell of a truecolour terminal, and the escape sequences that bring the terminal
-// up to date. Pure functions of the frame buffer, the palette and the font, for testing.
+// The terminal host's picture in character cells: what each 6 x 8 cell of the frame buffer
+// looks like as one character cell of the terminal, and the escape sequences that bring the
+// terminal up to date. Pure functions of the frame buffer, the palette and the font, for
+// testing.
 //
 // A cell whose pixels are exactly a glyph of the font in two colours shows that glyph's
-// Unicode character in those colours; any other cell (pixels) shows the quadrant block
-// character that best approximates it in its two commonest colours.
+// Unicode character in those colours; any other cell (pixels) shows the block character
+// (sextants, 2 x 3, or quadrants, 2 x 2) and the two of its own colours that together differ
+// least from its 48 pixels. Colours go out as the terminal takes them: 24-bit, or the
+// nearest of the 256-colour palette or of the 16 colours, by a perceptual distance.
 #pragma once
 
 #include "platform/dos.h"
@@ -37,6 +40,42 @@ private:
     std::unordered_map<uint64_t, uint8_t> map_;
 };
 
+// Block characters: a cell split into 2 columns and 3 rows (sextants: pixel rows 0-2, 3-4
+// and 5-7) or 2 rows (quadrants: 0-3, 4-7). Region r is bit r of a mask, left to right, top
+// to bottom.
+enum class Blocks { sextants, quadrants };
+constexpr unsigned block_regions(Blocks b) { return b == Blocks::sextants ? 6 : 4; }
+unsigned block_region(Blocks b, unsigned x, unsigned y);   // x 0-5, y 0-7
+// The character whose lit regions (foreground) are mask; 0 is a space.
+char32_t block_char(Blocks b, unsigned mask);
+
+// A colour in a perceptual space (Oklab): distances there follow how different colours look.
+struct Lab {
+    float l, a, b;
+};
+Lab to_lab(Rgb c);
+inline float distance2(Lab p, Lab q) {
+    const float dl = p.l - q.l, da = p.a - q.a, db = p.b - q.b;
+    return dl * dl + da * da + db * db;
+}
+
+// The best block for a cell: the regions in mask show ink, the others back (palette
+// indices); region 0 is always back, so a cell of one colour has mask 0.
+struct BlockMatch {
+    unsigned mask;
+    uint8_t ink, back;
+};
+BlockMatch match_blocks(const uint8_t* px, unsigned pitch, const Rgb* pal, Blocks shape);
+
+// How many colours the terminal shows, from its environment: 24-bit where COLORTERM says
+// so, else the 256-colour palette where TERM names it, else 16.
+enum class Depth { truecolour, palette256, ansi16 };
+Depth depth_from_env(const char* colorterm, const char* term);
+// The terminal colour closest to c: for palette256 one of 16-255 (the colour cube and the
+// greys, which every terminal draws alike), for ansi16 one of 0-15; truecolour gives 0.
+uint8_t nearest_terminal_colour(Rgb c, Depth d);
+Rgb terminal_colour(uint8_t n);   // what colour number n of the 256-colour palette looks like
+
 // How usual a character is: lower wins a tie between glyphs drawn alike.
 int glyph_rank(uint8_t code);
 
@@ -52,12 +91,14 @@ struct TermCell {
 };
 
 // One cell of the picture: px points at its top-left pixel, pitch bytes a row.
-TermCell render_cell(const uint8_t* px, unsigned pitch, const Rgb* pal, const GlyphTable& glyphs);
+TermCell render_cell(const uint8_t* px, unsigned pitch, const Rgb* pal, const GlyphTable& glyphs,
+                     Blocks shape = Blocks::sextants);
 
 // Keeps what the terminal shows and writes only the cells that changed.
 class Painter {
 public:
-    explicit Painter(const GlyphTable& glyphs);
+    explicit Painter(const GlyphTable& glyphs, Blocks shape = Blocks::sextants,
+                     Depth depth = Depth::truecolour);
     // Appends to out what brings the terminal from its last picture to this frame, with the
     // screen's top-left cell at terminal column col0, row row0 (0-based). Nothing when
     // nothing changed.
@@ -65,7 +106,13 @@ public:
     void invalidate();   // the terminal's contents are unknown: the next paint redraws all
 
 private:
+    void append_colour(std::string& out, bool fg, Rgb c);
+    uint32_t colour_code(Rgb c);   // what goes out for c: equal codes look the same
+
     const GlyphTable& glyphs_;
+    Blocks shape_;
+    Depth depth_;
+    std::unordered_map<uint32_t, uint8_t> nearest_;   // 24-bit colour -> terminal colour
     std::vector<TermCell> shown_;
     std::vector<uint8_t> last_fb_;
     Rgb last_pal_[256] = {};

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -123,9 +124,19 @@ bool terminal_size(unsigned& w, unsigned& h) {
 // (over a network, say) then never slows the program's loop.
 class TermHost final : public RealTimeHost {
 public:
-    TermHost() : painter_(glyphs_) {}
-
     bool open(std::string& why) {
+        Blocks shape = Blocks::sextants;
+        if (const char* g = std::getenv("ZAV_TERM_GRAPHICS"); g && *g) {
+            const std::string want = g;
+            if (want == "quadrants") {
+                shape = Blocks::quadrants;
+            } else if (want != "blocks" && want != "sextants") {
+                why = "ZAV_TERM_GRAPHICS=" + want + " is not one of blocks, sextants, quadrants";
+                return false;
+            }
+        }
+        painter_ = std::make_unique<Painter>(glyphs_, shape,
+                                             depth_from_env(std::getenv("COLORTERM"), std::getenv("TERM")));
         if (!isatty(in_fd) || !isatty(out_fd)) {
             why = "standard input and output must both be a terminal";
             return false;
@@ -278,18 +289,42 @@ private:
             g_winch = 0;
             unsigned w = min_cols, h = min_rows;
             terminal_size(w, h);
-            col0_ = w > cols ? (w - cols) / 2 : 0;
-            row0_ = h > rows ? (h - rows) / 2 : 0;
-            painter_.invalidate();
             out_ = "\x1b[0m\x1b[2J";
+            too_small_ = w < min_cols || h < min_rows;
+            if (too_small_) {
+                append_notice(out_, w, h);
+                write_all(out_.data(), out_.size());
+                return true;
+            }
+            col0_ = (w - cols) / 2;
+            row0_ = (h - rows) / 2;
+            painter_->invalidate();
+        } else if (too_small_) {
+            return true;   // the notice stays until the terminal grows
         } else {
             int queued = 0;
             if (ioctl(out_fd, TIOCOUTQ, &queued) == 0 && queued > backlog_limit) return false;
             out_.clear();
         }
-        painter_.paint(paint_fb_, paint_pal_, col0_, row0_, out_);
+        painter_->paint(paint_fb_, paint_pal_, col0_, row0_, out_);
         if (!out_.empty()) write_all(out_.data(), out_.size());
         return true;
+    }
+
+    // In place of the picture while the terminal is too small for it: a few short lines,
+    // centred, cut to the width.
+    static void append_notice(std::string& out, unsigned w, unsigned h) {
+        const std::string lines[] = {"Terminal too small",
+                                     std::to_string(w) + "x" + std::to_string(h) + ", needs " +
+                                         std::to_string(min_cols) + "x" + std::to_string(min_rows),
+                                     "Make it larger"};
+        const unsigned n = sizeof lines / sizeof lines[0];
+        const unsigned top = h > n ? (h - n) / 2 : 0;
+        for (unsigned i = 0; i < n && top + i < h; i++) {
+            const std::string line = lines[i].substr(0, w);
+            out += "\x1b[" + std::to_string(top + i + 1) + ";" +
+                   std::to_string((w - line.size()) / 2 + 1) + "H" + line;
+        }
     }
 
     GlyphTable glyphs_;
@@ -307,7 +342,8 @@ private:
     // The terminal's output: the painter's frames and the program's take-over and give-back
     // go one at a time.
     std::mutex out_m_;
-    Painter painter_;   // painter thread only, from here on
+    std::unique_ptr<Painter> painter_;   // made by open(); painter thread only, from then on
+    bool too_small_ = false;
     std::string out_;
     uint8_t paint_fb_[frame_bytes] = {};
     Rgb paint_pal_[256] = {};

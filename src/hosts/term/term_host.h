@@ -1,6 +1,9 @@
-// The terminal host: the emulated PC's 53 x 25 cells as 53 x 25 cells of a truecolour
-// terminal, keys read raw. It reads vga.fnt from the current directory to tell text cells
-// (shown as their characters) from pixel cells (shown as block characters).
+// The terminal host: the emulated PC's 53 x 25 cells as 53 x 25 cells of the terminal, keys
+// read raw. It reads vga.fnt from the current directory to tell text cells (shown as their
+// characters) from pixel cells (shown as sextant blocks, or quadrants with
+// ZAV_TERM_GRAPHICS=quadrants), in 24-bit colour where COLORTERM says so, else in the
+// 256-colour palette where TERM names it, else in the 16 colours. A terminal shrunk below
+// 53 x 25 while the program runs shows a notice in place of the picture until it grows.
 //
 // Life cycle: open_host() checks the terminal; graphics mode (13h) takes it over (raw input,
 // alternate screen, hidden cursor) and text mode (03h) gives it back. It is also given back
