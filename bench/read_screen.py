@@ -28,10 +28,10 @@ def read_ppm(path):
     return w, h, 3 if maxval < 256 else 6, dump[at + 1:]
 
 
-def main():
-    w, h, bpp, data = read_ppm(sys.argv[1])
-    font = open(sys.argv[2], "rb").read()
-
+def picture(path):
+    """The window's picture as pixel(x, y) -> its colour bytes, for x < 320 and y < 200: the
+    screenshot's pixel in the middle of where the window host puts that pixel."""
+    w, h, bpp, data = read_ppm(path)
     # The picture's box in the window, as the host fits it.
     bw, bh = w, w * 3 // 4
     if bh > h:
@@ -46,6 +46,13 @@ def main():
         y = y0 + int((py + 0.5) * bh / 200)
         o = (y * w + x) * bpp
         return data[o:o + bpp]
+
+    return pixel
+
+
+def main():
+    pixel = picture(sys.argv[1])
+    font = open(sys.argv[2], "rb").read()
 
     glyphs = {}
     for code in list(range(32, 127)) + list(range(32)) + list(range(127, 256)):   # text first
@@ -66,4 +73,5 @@ def main():
         print("".join(text))
 
 
-main()
+if __name__ == "__main__":
+    main()

@@ -1,4 +1,56 @@
-// The demonstration program. It takes no command line.
+// The demonstration program. Its options concern the host only: --help and --unpaced.
 #include "demo/demo.h"
+#include "display/start_order.h"
+#include "platform/host.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#ifndef __EMSCRIPTEN__
+namespace {
+
+const char help[] =
+    "usage: zavdemo [--unpaced]\n"
+    "\n"
+    "The demonstration of ZAV, a character-cell windowing library for a 320x200, 256-colour\n"
+    "VGA screen: an intro text, a turning wire-frame model and a message bouncing over both.\n"
+    "It opens a window when there is a display, else it uses the terminal (at least 53x25).\n"
+    "\n"
+    "Keys:\n"
+    "  ?          help (the next key closes it)\n"
+    "  X x Y y    the model window one column wider, narrower, one row taller, shorter\n"
+    "  any other  ends the run and shows its ticks, frames and frame rate; a key then exits\n"
+    "  Alt+Enter  full screen, in the window\n"
+    "\n"
+    "Options:\n"
+    "  --unpaced  run flat out: the statistics then give the library's speed. By default the\n"
+    "             program shows every frame it draws, one per display refresh (70 a second),\n"
+    "             and the statistics give about 70 frames a second.\n"
+    "  --help     this text\n"
+    "\n"
+    "Files: the font vga.fnt and the model zav-hack.plg, looked for in the current folder,\n"
+    "then beside this program, then in the installed data folder (share/zav).\n";
+
+}  // namespace
+
+// Before the screen is built, which opens the window or takes the terminal: --help must
+// show in the terminal as it is. glibc hands each constructor of the program its arguments.
+// The page has no command line (its address says ?unpaced, hosts/web).
+__attribute__((constructor(start_order::options))) static void read_options(int argc, char** argv, char**) {
+    for (int i = 1; i < argc; i++) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::fputs(help, stdout);
+            std::exit(0);
+        }
+        if (std::strcmp(argv[i], "--unpaced") == 0) {
+            dos::set_paced(false);
+            continue;
+        }
+        std::fprintf(stderr, "zavdemo: unknown argument '%s'\n\n%s", argv[i], help);
+        std::exit(2);
+    }
+}
+#endif
 
 int main() { return demo_main(); }

@@ -2,6 +2,8 @@
 /// The order in which the program's long-lived objects are made and unmade: the
 /// init_priority of the statics that need one (lower is built earlier and destroyed later).
 ///
+///   the options      start_order::options: a program that reads its own command line before
+///                    the screen opens the host does it in a constructor of this priority
 ///   the emulated PC  made at its first use, never destroyed (platform/dos.cpp)
 ///   the host         opened at that first use, inside the screen's constructor, and never
 ///                    destroyed (platform/host.h), so it sees the screen's last mode switch
@@ -16,6 +18,7 @@
 /// init_priority values of the long-lived statics (GCC and Clang's attribute).
 namespace start_order {
 
+constexpr int options = 900;           ///< a program's own command line, read before the screen
 constexpr int screen = 1000;           ///< the screen: built first, destroyed last
 constexpr int manager = screen + 1;    ///< the window manager: after the screen, before it at exit
 

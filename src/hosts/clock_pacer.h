@@ -51,6 +51,7 @@ class Deadline {
 public:
     explicit Deadline(uint64_t period_us) : period_us_(period_us) {}
     bool passed(uint64_t now) const { return now >= next_us_; }
+    uint64_t at() const { return next_us_; }
     void next(uint64_t now) {
         next_us_ += period_us_;
         if (next_us_ < now) next_us_ = now + period_us_;

@@ -15,14 +15,16 @@ struct Picture {
     Rgb pal[256] = {};
     uint64_t seq = 0;
 
+    // The machine's picture is not this one.
+    bool differs() const {
+        return std::memcmp(video_memory(), fb, frame_bytes) != 0 || std::memcmp(palette(), pal, sizeof pal) != 0;
+    }
+
     // Takes the machine's picture when it differs from this one (or always); true if taken.
     bool take(bool always = false) {
-        const uint8_t* now_fb = video_memory();
-        const Rgb* now_pal = palette();
-        const bool same = std::memcmp(now_fb, fb, frame_bytes) == 0 && std::memcmp(now_pal, pal, sizeof pal) == 0;
-        if (same && !always) return false;
-        std::memcpy(fb, now_fb, frame_bytes);
-        std::memcpy(pal, now_pal, sizeof pal);
+        if (!always && !differs()) return false;
+        std::memcpy(fb, video_memory(), frame_bytes);
+        std::memcpy(pal, palette(), sizeof pal);
         seq++;
         return true;
     }

@@ -134,6 +134,12 @@ void write_p61(Machine& m, uint8_t v) { m.port61 = v; }
 
 __attribute__((weak)) Host* boot_host() { return nullptr; }
 
+namespace {
+bool pacing = true;   // the program's wish, read by its host: not part of the machine
+}
+void set_paced(bool paced) { pacing = paced; }
+bool paced() { return pacing; }
+
 void attach(Host* host) {
     Machine& m = pc();
     if (!m.booted) {   // a host attached before the first call: the machine starts up now

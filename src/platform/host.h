@@ -5,9 +5,8 @@
 /// Call order. The platform works with no host at all (clock stays 0, no key ever waits,
 /// delay returns at once). attach() connects one host; from then on every clock(), kbhit(),
 /// getch() and delay() of the program first calls Host::service(), from which the host
-/// presents the frame buffer on its own schedule and reads its input into the key queue with
-/// post_key(). The program never waits for the display. set_video_mode() reports each mode
-/// change through Host::video_mode_changed(); mode 03h means the program is leaving graphics
+/// presents the frame buffer and reads its input into the key queue with post_key().
+/// set_video_mode() reports each mode change through Host::video_mode_changed(); mode 03h means the program is leaving graphics
 /// and the host should give the real screen back.
 ///
 /// Threads. The platform has no lock: every dos:: call (those of platform/dos.h and those
@@ -37,6 +36,15 @@
 /// has not. The host opens at the first platform call, inside the screen's constructor, so
 /// the hook runs after the screen's destructor (display/start_order.h has the whole order);
 /// the window and terminal hosts get both from hosts/real_time_host.h.
+///
+/// Pacing. A host that runs in real time (a window, a terminal, a page) is paced unless the
+/// program asks otherwise with set_paced(false), before or after the host opens: it shows
+/// every frame the program draws, one per display refresh, as a PC does when the program
+/// waits for the retrace. The wait is the host's, in the key poll that starts a pass of the
+/// program's loop (kbhit_called), once the frame buffer has changed since the last picture;
+/// so the program's loop is the same in both modes and what it paces by the clock keeps its
+/// pace. Unpaced, the program never waits for the display and the host shows what it finds
+/// about 70 times a second. A host whose time is virtual ignores it.
 ///
 /// Choosing the host at link time. The first use of the platform with no host attached calls
 /// boot_host(). The platform's own definition is weak and returns nullptr; a program picks its
@@ -84,6 +92,12 @@ void post_key(int code);
 bool key_queued();
 /// Drop every queued key code.
 void clear_keys();
+
+/// Turn pacing on (the default) or off (see above); a host that runs in real time reads it at
+/// each key poll, so it may change at any time.
+void set_paced(bool paced);
+/// Whether the program wants its host paced.
+bool paced();
 
 /// Called at the first use of the platform when no host has been attached yet. The default
 /// (weak) one attaches nothing; a program links a definition that picks its host (see above).

@@ -13,11 +13,13 @@
 #   ZAV_E2E_MIN_LIT    per cent of the picture's pixels that must be other than black
 set -u
 
-ZAV_E2E_KEYS=${ZAV_E2E_KEYS-"question a q"}   # help, a key that closes it, quit: statistics
+default_keys="question a q"   # help, a key that closes it, quit: statistics
+ZAV_E2E_KEYS=${ZAV_E2E_KEYS-$default_keys}
 ZAV_E2E_QUIT_KEYS=${ZAV_E2E_QUIT_KEYS-"q"}
 ZAV_E2E_MIN_LIT=${ZAV_E2E_MIN_LIT-10}
 
 bin=${1:?usage: sdl_xvfb.sh BIN_DIR}
+here=$(cd "$(dirname "$0")" && pwd)
 for tool in Xvfb xdotool xwd xwdtopnm pamfile ppmhist awk; do
   if ! command -v "$tool" >/dev/null 2>&1; then
     echo "sdl_xvfb: skipped: $tool is not installed"
@@ -123,6 +125,16 @@ for k in $ZAV_E2E_KEYS; do
   sleep 0.3
   running || fail "zavdemo ended after key $k"
 done
+# Paced: one frame a refresh, so the statistics give the 70 refreshes a second (give or take
+# a tick of the 18.2 a second they count in), never the thousands of an unpaced run.
+if [ "$ZAV_E2E_KEYS" = "$default_keys" ] && command -v python3 >/dev/null 2>&1; then
+  xwd -id "$wid" -silent >"$tmp/stats.xwd" && xwdtopnm "$tmp/stats.xwd" >"$tmp/stats.ppm" 2>/dev/null
+  rate=$(python3 "$here/../../bench/read_screen.py" "$tmp/stats.ppm" "$bin/vga.fnt" |
+         sed -n 's/.*Framerate = \([0-9]*\).*/\1/p')
+  echo "sdl_xvfb: paced, the statistics give ${rate:-?} frames a second"
+  [ -n "$rate" ] || fail "no frame rate on the statistics window"
+  [ "$rate" -le 75 ] || fail "paced, yet $rate frames a second: more than one a refresh"
+fi
 last=""
 for k in $ZAV_E2E_QUIT_KEYS; do
   running || fail "zavdemo ended before key $k"

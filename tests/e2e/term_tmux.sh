@@ -19,9 +19,10 @@
 set -u
 
 ZAV_E2E_TEXT=${ZAV_E2E_TEXT-"ZAV windowing system"}
-ZAV_E2E_STEPS=${ZAV_E2E_STEPS-"? written entirely in C++17
+default_steps="? written entirely in C++17
 a
-q Program rendered"}
+q Framerate ="
+ZAV_E2E_STEPS=${ZAV_E2E_STEPS-$default_steps}
 ZAV_E2E_QUIT_KEYS=${ZAV_E2E_QUIT_KEYS-"q"}
 ZAV_E2E_END_KEYS=${ZAV_E2E_END_KEYS-"q q"}
 
@@ -154,6 +155,14 @@ while read -r key text; do
 done <<EOF
 $ZAV_E2E_STEPS
 EOF
+# Paced: one frame a refresh, so the statistics give the 70 refreshes a second (give or take
+# a tick of the 18.2 a second they count in), never the thousands of an unpaced run.
+if [ "$ZAV_E2E_STEPS" = "$default_steps" ]; then
+  rate=$(screen_text | sed -n 's/.*Framerate = \([0-9]*\).*/\1/p')
+  echo "term_tmux: paced, the statistics give ${rate:-?} frames a second"
+  [ -n "$rate" ] || fail "no frame rate on the statistics window"
+  [ "$rate" -le 75 ] || fail "paced, yet $rate frames a second: more than one a refresh"
+fi
 last=""
 for k in $ZAV_E2E_QUIT_KEYS; do
   running || fail "zavdemo ended before key $k"

@@ -1,6 +1,6 @@
 // What the window and terminal hosts share: the real screen taken in graphics mode and given
-// back once, the waits that look around every slice, and the host kept for good with its exit
-// hook. A recording host stands in for a real one.
+// back once, the waits that look around every slice, pacing, and the host kept for good with
+// its exit hook. A recording host stands in for a real one.
 #include "hosts/real_time_host.h"
 
 #include "platform/dos.h"
@@ -21,6 +21,9 @@ using dos::RealTimeHost;
 
 class Recording : public RealTimeHost {
 public:
+    static constexpr uint64_t picture_us = 20000;
+    Recording() : RealTimeHost(picture_us) {}
+
     bool open(std::string& why) {
         if (!can_open) why = "no screen here";
         return can_open;
@@ -32,9 +35,19 @@ public:
     std::vector<bool> forced;        // each update's force
     bool up = true;                  // showing()
     int key_after_pauses = -1;       // posts a key on that pause
+    bool changed = false;            // picture_changed()
+    std::vector<uint64_t> handed;    // when each picture was handed over
+
+    using RealTimeHost::look;
 
 private:
     void update(uint64_t, bool force) override { forced.push_back(force); }
+    bool picture_changed() override { return changed; }
+    void hand_over() override {
+        if (!changed) return;
+        handed.push_back(dos::mono_us());
+        changed = false;
+    }
     void pause_us(uint64_t us) override {
         pauses.push_back(us);
         std::this_thread::sleep_for(std::chrono::microseconds(us));
@@ -101,6 +114,69 @@ TEST(RealTimeHost, TimedWaitPausesAtMostASliceNeverPastItsEndAndLooksAtTheEnd) {
     EXPECT_LE(std::accumulate(h.pauses.begin(), h.pauses.end(), uint64_t{0}), 25000u);
     EXPECT_EQ(h.forced.size(), h.pauses.size() + 1);   // a look before each pause and at the end
     for (bool f : h.forced) EXPECT_TRUE(f);
+}
+
+// Paced, a pass that drew something waits for the next refresh and then shows it.
+TEST(RealTimeHost, PacedPassesThatDrewShowOnePictureARefresh) {
+    Recording h;
+    h.video_mode_changed(0x13);
+    const uint64_t start = dos::mono_us();
+    for (int pass = 0; pass < 6; pass++) {
+        h.changed = true;
+        h.kbhit_called();
+        EXPECT_FALSE(h.changed) << "pass " << pass << " was not shown";
+    }
+    ASSERT_EQ(h.handed.size(), 6u);
+    // The first refresh is due at once; then one picture a refresh, never faster.
+    EXPECT_GE(h.handed.back() - start, 5 * RealTimeHost::refresh_us);
+    for (uint64_t us : h.pauses) EXPECT_LE(us, RealTimeHost::slice_us);
+    for (bool f : h.forced) EXPECT_TRUE(f);   // keys are read while a pass waits
+}
+
+TEST(RealTimeHost, APassGoesOnAtOnceWhenNothingIsToWaitFor) {
+    const struct {
+        const char* what;
+        bool paced, graphics, up, changed;
+    } cases[] = {
+        {"nothing new drawn", true, true, true, false},
+        {"unpaced", false, true, true, true},
+        {"text mode", true, false, true, true},
+        {"no picture up", true, true, false, true},
+    };
+    for (const auto& c : cases) {
+        dos::set_paced(c.paced);
+        Recording h;
+        h.up = c.up;
+        if (c.graphics) h.video_mode_changed(0x13);
+        for (int pass = 0; pass < 3; pass++) {
+            h.changed = c.changed;
+            h.kbhit_called();
+        }
+        EXPECT_TRUE(h.pauses.empty()) << c.what;
+        EXPECT_TRUE(h.handed.empty()) << c.what;
+    }
+    dos::set_paced(true);
+}
+
+// Between passes, and whether paced or not, the picture is handed over every picture_us, so
+// a program that never polls the keyboard is still seen.
+TEST(RealTimeHost, LooksHandThePictureOverWhenDue) {
+    for (bool paced : {true, false}) {
+        dos::set_paced(paced);
+        Recording h;
+        h.video_mode_changed(0x13);
+        const uint64_t t = dos::mono_us();
+        h.changed = true;
+        h.look(t, false);
+        EXPECT_EQ(h.handed.size(), 1u) << "due at once";
+        h.changed = true;
+        h.look(t + Recording::picture_us / 2, false);
+        EXPECT_EQ(h.handed.size(), 1u) << "not due yet";
+        EXPECT_EQ(h.forced.size(), 1u) << "nor is the input";
+        h.look(t + Recording::picture_us, false);
+        EXPECT_EQ(h.handed.size(), 2u) << "due again";
+    }
+    dos::set_paced(true);
 }
 
 TEST(RealTimeHostDeathTest, KeptForGoodAndGivesTheScreenBackAtExit) {

@@ -4,12 +4,15 @@
 // Usage: node web_test.js --browser CHROMIUM [--dir BUILD_WEB] [--scenario FILE.js] [--shot FILE.png]
 //                         [--zavrec PATH] [--font vga.fnt] [--timeout MS]
 // The default scenario is scenarios/demo.js. A scenario is a module:
-//   module.exports = { zavrec: [recorder arguments, optional], async steps(t) { ... } }
+//   module.exports = { zavrec: [recorder arguments, optional], query: '?unpaced' (optional, the
+//                      page's address ends in it), async steps(t) { ... } }
 // Recorder arguments --raw F:NAME / --png F:NAME write NAME into a scratch folder that
 // t.frame() reads from, so the browser is compared with the headless recorder's frames of the
 // same scene. The steps are calls on t; each polls until it holds or its timeout (the last
 // argument, { timeout: MS }, default --timeout) runs out:
 //   t.running(N)                  N pictures presented and the loop passing
+//   t.paced(P)                    paced (P true): one loop pass a picture presented, the
+//                                 model a step further in each; unpaced: many passes a picture
 //   t.press(KEY)                  a key, by Playwright name ("x", "Escape", "ArrowUp")
 //   t.waitingKey()                the program is blocked in getch()
 //   t.ended()                     main() returned 0 and left text mode set
@@ -247,6 +250,18 @@ class Steps {
     if (s1.passes <= s0.s.passes) throw new Error(`running(${frames}): the loop stopped`);
   }
 
+  async paced(paced) {
+    const s0 = await this.status();
+    await new Promise((r) => setTimeout(r, 1000));
+    const s1 = await this.status();
+    const passes = s1.passes - s0.passes, pictures = s1.frames - s0.frames;
+    const each = passes / Math.max(pictures, 1);
+    console.log(`${paced ? 'paced' : 'unpaced'}: ${passes} passes, ${pictures} pictures: ${each.toFixed(2)} passes a picture`);
+    // Paced, a pass waits for the picture it drew to be shown; a pass that drew nothing new
+    // (none, in the demo) would not, and a key's pass may show twice.
+    if (paced ? each > 1.1 : each < 10) throw new Error(`paced(${paced}): ${each.toFixed(2)} passes a picture`);
+  }
+
   press(key) { return this.page.keyboard.press(key); }
 
   async waitingKey(o) {
@@ -372,7 +387,7 @@ async function main() {
     });
     page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
     page.on('requestfailed', (r) => problems.push(`request failed: ${r.url()}`));
-    await page.goto(url, { timeout: opt.timeout });
+    await page.goto(url + (scenario.query || ''), { timeout: opt.timeout });
 
     const t = new Steps(page, opt, table, framesDir, problems, consoleLines);
     await scenario.steps(t);

@@ -328,6 +328,7 @@ private:
 // The program's side: pacing, the hand-over of pictures and keys, waits.
 class SdlHost final : public RealTimeHost {
 public:
+    SdlHost() : RealTimeHost(frame_us) {}
     bool open(std::string& why) { return start_display(why); }
 
 private:
@@ -386,22 +387,32 @@ private:
                             [&] { return shared_.closed || !shared_.keys.empty(); });
     }
 
-    // Hand the picture over when due; collect keys when due or when asked to (force).
-    void update(uint64_t now, bool force) override {
-        const bool due = frame_.passed(now);
-        if (!due && !force) return;
+    // The display thread alone writes the picture's copy, so comparing needs no lock.
+    bool picture_changed() override { return shared_.picture.differs(); }
+
+    void hand_over() override {
+        if (!thread_.joinable()) return;
+        {
+            std::lock_guard<std::mutex> lock(shared_.m);
+            if (!shared_.picture.take()) return;
+        }
+        SDL_Event wake{};
+        wake.type = SDL_USEREVENT;   // the display presents it now, not at its next look
+        SDL_PushEvent(&wake);
+    }
+
+    // The keys, the window closed, the speaker's tone.
+    void update(uint64_t, bool) override {
         if (!thread_.joinable()) return;
         tone_hz_.store(speaker_hz(), std::memory_order_relaxed);
         bool closed;
         {
             std::lock_guard<std::mutex> lock(shared_.m);
-            if (due) shared_.picture.take();
             keys_.swap(shared_.keys);
             closed = shared_.closed;
         }
         for (int c : keys_) post_key(c);
         keys_.clear();
-        if (due) frame_.next(now);
         if (closed) {
             // Closing the window ends the program: the display is given back first.
             leave();
@@ -414,7 +425,6 @@ private:
     std::unique_ptr<Display> display_;
     std::thread thread_;
     std::vector<int> keys_;
-    Deadline frame_{frame_us};
 };
 
 }  // namespace

@@ -124,6 +124,8 @@ bool terminal_size(unsigned& w, unsigned& h) {
 // (over a network, say) then never slows the program's loop.
 class TermHost final : public RealTimeHost {
 public:
+    TermHost() : RealTimeHost(frame_us) {}
+
     bool open(std::string& why) {
         Blocks shape = Blocks::sextants;
         if (const char* g = std::getenv("ZAV_TERM_GRAPHICS"); g && *g) {
@@ -213,20 +215,18 @@ private:
         ppoll(&pf, 1, &ts, nullptr);
     }
 
-    // Hand the picture over when due; read the keyboard when due or when asked to (force).
-    void update(uint64_t now, bool force) override {
+    // Back from a suspend; the keyboard.
+    void update(uint64_t, bool) override {
         if (g_resumed) {
             g_resumed = 0;
             if (graphics()) take();
         }
-        const bool due = frame_.passed(now);
-        if (!due && !force) return;
         if (g_taken) read_keys(clock_.ms());
-        if (due) {
-            frame_.next(now);
-            hand_over(false);
-        }
     }
+
+    // The painter only reads the picture's copy: comparing needs no lock.
+    bool picture_changed() override { return picture_.differs(); }
+    void hand_over() override { hand_over(false); }
 
     // A copy of the frame buffer for the painter, when it changed (or always).
     void hand_over(bool always) {
@@ -330,7 +330,6 @@ private:
     GlyphTable glyphs_;
     KeyDecoder decoder_;
     std::vector<int> codes_;
-    Deadline frame_{frame_us};
 
     // Shared with the painter thread, under m_.
     std::mutex m_;

@@ -46,6 +46,18 @@ Module.zav = (function () {
     });
   }
 
+  // The browser's next display frame; a hidden page has none, so a timer stands in then.
+  function nextFrame() {
+    return new Promise((resolve) => {
+      let timer = 0;
+      const go = () => { if (timer) { clearTimeout(timer); timer = 0; resumed(); resolve(); } };
+      timer = setTimeout(go, 100);
+      requestAnimationFrame(go);
+    });
+  }
+
+  const unpaced = () => new URLSearchParams(location.search).has('unpaced');
+
   function sleep(ms) { return new Promise((resolve) => setTimeout(() => { resumed(); resolve(); }, ms)); }
 
   function waitKey(ms) {
@@ -137,7 +149,7 @@ Module.zav = (function () {
   };
 
   return {
-    status, present, yieldNow, sleep, waitKey, tone, mode, state, palette, post, keyboard,
+    status, present, yieldNow, nextFrame, unpaced, sleep, waitKey, tone, mode, state, palette, post, keyboard,
     takeKey: () => (keys.length ? keys.shift() : -1),
   };
 })();

@@ -4,11 +4,14 @@
 // inside the platform calls: service() yields once about 14 ms have passed since the last
 // yield (never on every pass, which would cap the loop at the browser's task rate), and
 // wait_ms()/wait_key() yield until their time is up or a key arrives. Each yield presents
-// the frame buffer first and collects the keys typed meanwhile. The page's side of it (the
+// the frame buffer first and collects the keys typed meanwhile. Paced (unless the page's
+// address has ?unpaced), a key poll that follows a pass which changed the picture presents
+// it and waits for the browser's next frame: one picture a display refresh. The page's side of it (the
 // canvas, the keyboard's events, the speaker's oscillator, the yields themselves) lives in
 // glue.js, reached through the zav_* imports below; it asks zav_key() for each key's codes.
 #include "hosts/clock_pacer.h"
 #include "hosts/palette_pixels.h"
+#include "hosts/picture.h"
 #include "hosts/web/key_names.h"
 #include "platform/dos.h"
 #include "platform/host.h"
@@ -27,9 +30,11 @@ EM_JS(void, zav_tone, (unsigned hz), { Module.zav.tone(hz); });
 EM_JS(void, zav_mode, (unsigned mode), { Module.zav.mode(mode); });
 EM_JS(void, zav_state, (int waiting_key), { Module.zav.state(waiting_key); });
 EM_JS(void, zav_keyboard, (char* name, unsigned size), { Module.zav.keyboard(name, size); });
+EM_JS(int, zav_unpaced, (), { return Module.zav.unpaced() ? 1 : 0; });
 EM_ASYNC_JS(void, zav_yield, (), { await Module.zav.yieldNow(); });
 EM_ASYNC_JS(void, zav_sleep, (unsigned ms), { await Module.zav.sleep(ms); });
 EM_ASYNC_JS(void, zav_wait_key, (unsigned ms), { await Module.zav.waitKey(ms); });
+EM_ASYNC_JS(void, zav_next_frame, (), { await Module.zav.nextFrame(); });
 
 namespace {
 
@@ -45,6 +50,7 @@ public:
     WebHost() : last_yield_(emscripten_get_now()) {
         clock_.saw(dos::mono_us());
         zav_keyboard(key_name, sizeof key_name);   // from now on the page takes keys
+        if (zav_unpaced()) dos::set_paced(false);
     }
 
     // The clock as last looked at: reading it is a call out to the page, so the platform
@@ -90,7 +96,13 @@ public:
         zav_state(0);
     }
 
-    void kbhit_called() override { ++passes_; }
+    void kbhit_called() override {
+        ++passes_;
+        if (!dos::paced() || dos::video_mode() != 0x13 || !shown_.differs()) return;
+        present();
+        zav_next_frame();
+        after_yield();
+    }
 
     void video_mode_changed(uint8_t mode) override {
         zav_mode(mode);
@@ -99,6 +111,7 @@ public:
 
 private:
     void present() {
+        shown_.take(true);
         const dos::Rgb* pal = dos::palette();
         dos::PalettePixels(pal, dos::rgba_bytes).frame(dos::video_memory(), rgba_, dos::screen_width * 4);
         zav_present(reinterpret_cast<const uint8_t*>(rgba_), reinterpret_cast<const uint8_t*>(pal),
@@ -123,6 +136,7 @@ private:
     dos::ClockPacer clock_;
     unsigned passes_ = 0;
     unsigned tone_hz_ = 0;
+    dos::Picture shown_;   // what the canvas shows: a pass that changes it waits for a frame
     uint32_t rgba_[dos::frame_bytes];
 };
 

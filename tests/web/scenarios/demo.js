@@ -13,6 +13,7 @@ module.exports = {
 
   async steps(t) {
     await t.running(3);
+    await t.paced(true);
     await t.text('This is a demo of the');
     await t.text('Hit ? for more info...');
     await t.frame('intro.raw', { moving: bouncing, model });
