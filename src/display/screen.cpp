@@ -11,7 +11,13 @@ Raw_Buffer::Raw_Buffer(uint16_t xs, uint16_t ys, uint8_t element_size)
 
 Raw_Buffer::~Raw_Buffer() { delete[] data; }
 
+Screen* Win_Host = nullptr;
+
 Screen::Screen() : cursor_state(1), cursor_x(0), cursor_y(0) {}
+
+Screen::~Screen() {
+    if (Win_Host == this) Win_Host = nullptr;
+}
 
 void Screen::cursor_on() { cursor_state = 1; }
 void Screen::cursor_off() { cursor_state = 0; }

@@ -56,9 +56,15 @@ public:
     int cursor_enabled() const { return cursor_state; }
 
 protected:
-    ~Screen() = default;   ///< never deleted through this base
+    ~Screen();   ///< never deleted through this base; lets go of Win_Host if it is this screen
 
     int16_t cursor_state;  ///< 1 enabled, 0 disabled
     uint16_t cursor_x;     ///< the cursor's column
     uint16_t cursor_y;     ///< the cursor's row
 };
+
+/// The screen the window manager draws on, set by WinManager::init(). A screen destroyed
+/// while it is the one clears it, so that windows still open then (a heap window never
+/// deleted, the manager's own tear-down after main) draw on nothing instead of on a screen
+/// that is gone.
+extern Screen* Win_Host;

@@ -61,7 +61,7 @@ inline void copy_row(unsigned char* dst, const unsigned char* src, unsigned n) {
 }  // namespace
 
 void loadfont(const char* name) {
-    FILE* f = std::fopen(name, "rb");
+    FILE* f = dos::open_file(name);
     if (!f) return;
     size_t n = std::fread(charmap, 1, sizeof charmap, f);
     (void)n;   // a short file leaves the rest as it was

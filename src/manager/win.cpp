@@ -12,9 +12,24 @@ Window::Window(unsigned ax1, unsigned ay1, unsigned ax2, unsigned ay2)
       y1(static_cast<uint16_t>(std::min(ay1, ay2))), y2(static_cast<uint16_t>(std::max(ay1, ay2))) {
     xsize = static_cast<uint16_t>(x2 - x1 + 1);
     ysize = static_cast<uint16_t>(y2 - y1 + 1);
-    // A rectangle 65,536 cells across has no 16-bit size; it is not a window either.
-    const bool too_big = x2 - x1 + 1u > 0xFFFFu || y2 - y1 + 1u > 0xFFFFu;
-    valid = (x1 == x2 || y1 == y2 || too_big) ? 0 : 1;
+    valid = (x1 == x2 || y1 == y2) ? 0 : 1;
+    // A corner past 16 bits (a negative one passed as unsigned, say) names no cell: cut to
+    // 16 bits it would make some other rectangle, perhaps one of 65,000 cells a side. And a
+    // rectangle 65,536 cells across has no 16-bit size. Neither is a window.
+    if (std::max({ax1, ax2, ay1, ay2}) > 0xFFFFu) {
+        x1 = static_cast<uint16_t>(std::min({ax1, ax2, 0xFFFFu}));
+        y1 = static_cast<uint16_t>(std::min({ay1, ay2, 0xFFFFu}));
+        refuse();
+    } else if (x2 - x1 + 1u > 0xFFFFu || y2 - y1 + 1u > 0xFFFFu) {
+        refuse();
+    }
+}
+
+void Window::refuse() {
+    x2 = x1;
+    y2 = y1;
+    xsize = ysize = 1;
+    valid = 0;
 }
 
 Window::~Window() { close(); }
@@ -48,7 +63,9 @@ void Window::unhide() {
 void Window::up_Simba() { Master_Of_Winds.arise(this); }
 
 void Window::move(unsigned x, unsigned y) {
-    if (x + xsize > Master_Of_Winds.get_cols() || y + ysize > Master_Of_Winds.get_rows()) return;
+    // Taken wide, so that a huge x or y cannot wrap round to an accepted place.
+    if (uint64_t{x} + xsize > Master_Of_Winds.get_cols() || uint64_t{y} + ysize > Master_Of_Winds.get_rows())
+        return;
     const unsigned ox1 = x1, oy1 = y1, ox2 = x2, oy2 = y2;
     x1 = static_cast<uint16_t>(x);
     y1 = static_cast<uint16_t>(y);

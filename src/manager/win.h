@@ -58,6 +58,10 @@ public:
     Window& operator=(const Window&) = delete;
 
 protected:
+    /// Makes this an invalid window of one cell at its top-left corner: for a rectangle that
+    /// no window can be, so that nothing is sized from it and it never opens.
+    void refuse();
+
     int16_t valid;    ///< 1 when at least 2 x 2 cells; set once by the constructor
     int16_t opened;   ///< 1 while in the manager's stack
     int16_t hidden;   ///< 1 while hidden

@@ -10,7 +10,6 @@
 
 // Built after the screen and destroyed before it (display/start_order.h).
 WinManager Master_Of_Winds __attribute__((init_priority(start_order::manager)));
-Screen* Win_Host = nullptr;
 
 WinManager::WinManager()
     : top(nullptr), bottom(nullptr), owner_map(nullptr), count(0), write_mask(nullptr), cols(0),
@@ -59,7 +58,10 @@ WinNode* WinManager::find(const Window* w) const {
 }
 
 void WinManager::insert(Window* w) {
-    if (!w) return;
+    // Only open windows stand in the stack, each once: a window that is not open would never
+    // take itself out (its destructor closes only an open window), and a second node would
+    // outlive the one its close takes out.
+    if (!w || !w->is_opened() || find(w)) return;
     WinNode* node = new WinNode{nullptr, top, w};
     if (top)
         top->next = node;
@@ -135,7 +137,7 @@ void WinManager::cursor_off() {
 
 void WinManager::put_char(unsigned x, unsigned y, unsigned char ch, unsigned char attr, Window* w) {
     const unsigned X = x + w->get_x1(), Y = y + w->get_y1();
-    if (who_owns(X, Y) == w) Win_Host->put_char(X, Y, ch, attr);
+    if (Win_Host && who_owns(X, Y) == w) Win_Host->put_char(X, Y, ch, attr);
 }
 
 bool WinManager::build_mask(unsigned X, unsigned Y, unsigned w, unsigned h, const Window* win) {

@@ -121,5 +121,3 @@ private:
 
 /// The one window manager, built before main and destroyed after it, before the screen.
 extern WinManager Master_Of_Winds;
-/// The screen the manager draws on, set by WinManager::init().
-extern Screen* Win_Host;

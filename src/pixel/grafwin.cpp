@@ -29,6 +29,10 @@ uint8_t CompOutCode(int x, int y, int xmax, int ymax) { return outcode(x, y, xma
 
 GraphicsWindow::GraphicsWindow(unsigned ax1, unsigned ay1, unsigned ax2, unsigned ay2)
     : Window(ax1, ay1, ax2, ay2), row_start(nullptr), pixels(nullptr), cell_marks(nullptr) {
+    // A store past the limits is not made (cut to the 16-bit sides, it would be smaller than
+    // the window that writes to it): the window is refused, with the store of one cell.
+    const uint64_t w = uint64_t{xsize} * 6, h = uint64_t{ysize} * 8;
+    if (w > max_store_side || h > max_store_side || w * h > max_store_pixels) refuse();
     allocate_store();
 }
 

@@ -18,6 +18,13 @@ uint8_t CompOutCode(int x, int y, int xmax, int ymax);
 /// no_update or no_refresh flag draw into the store only when it is nonzero.
 class GraphicsWindow : public Window {
 public:
+    /// The largest side of a store, in pixels: the signed 16-bit plane that lines are drawn
+    /// in. A window whose store would be wider or taller, or larger than max_store_pixels,
+    /// is built as an invalid window of one cell, which never opens.
+    static constexpr unsigned max_store_side = 32767;
+    /// The largest store, in pixels: 262 screens' worth.
+    static constexpr uint64_t max_store_pixels = uint64_t{1} << 24;
+
     /// Corners in any order, as for Window; the store is all 0 (black). Not opened here.
     GraphicsWindow(unsigned x1, unsigned y1, unsigned x2, unsigned y2);
     /// Closes the window, then frees the store.

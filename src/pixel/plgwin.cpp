@@ -2,6 +2,8 @@
 // count and vertex number checked before the model replaces anything.
 #include "pixel/plgwin.h"
 
+#include "platform/dos.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -122,7 +124,7 @@ void PLGWindow::draw_self(unsigned l, unsigned t, unsigned r, unsigned b) {
 
 int PLGWindow::load_model(const char* name) {
     clear_model();
-    FILE* file = std::fopen(name, "r");
+    FILE* file = dos::open_file(name);
     if (!file) return 0;
     const int ok = load_stream(file);
     std::fclose(file);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 
 /// The emulated PC and the run-time library calls a DOS program makes.
 namespace dos {
@@ -52,5 +53,10 @@ int kbhit();
 int getch();
 /// Wait ms milliseconds (virtual time on the headless host; at once with no host).
 void delay(unsigned ms);
+
+/// The run-time library's fopen for reading, for a data file: a name that is not a plain
+/// file (a FIFO, a device, a folder) is not opened, as if it were missing (nullptr), so that
+/// reading it can neither wait for ever nor go on without end.
+std::FILE* open_file(const char* name);
 
 }  // namespace dos

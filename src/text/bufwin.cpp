@@ -2,6 +2,7 @@
 #include "text/bufwin.h"
 
 #include "manager/winmgr.h"
+#include "platform/dos.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -11,7 +12,7 @@ BufferWindow::BufferWindow(unsigned ax1, unsigned ay1, unsigned ax2, unsigned ay
                            unsigned char style, unsigned char attr, const char* filename)
     : VanillaWindow(ax1, ay1, ax2, ay2, style, attr) {
     if (!filename || xsize < 3 || ysize < 3) return;
-    FILE* f = std::fopen(filename, "rb");
+    FILE* f = dos::open_file(filename);
     if (!f) return;
     for (int row = 1; row <= ysize - 2; row++) {
         // Read as bytes, so a file that ends inside a cell still sets that cell's character

@@ -42,7 +42,6 @@ void VanillaWindow::SetBorder(unsigned char style, unsigned char attr) {
     if (style == 0 || style >= 16) style = 5;
     border_style = style;
     border_attr = attr;
-    if (xsize == 0 || ysize == 0) return;   // a rectangle too wide for 16 bits has no store
 
     const unsigned char* s = border_tab[style];
     const int W = xsize - 1, H = ysize - 1;

@@ -1,7 +1,9 @@
 // The window manager: stack, ownership, regeneration, cursor control and output routing.
 #include "support/cell_window.h"
+#include "support/recording_screen.h"
 #include "support/screen_fixture.h"
 
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -255,6 +257,117 @@ TEST_F(Manager, CursorFollowsOnlyTheUnhiddenTop) {
     const std::vector<uint8_t> before = dos::headless::capture_raw();
     Master_Of_Winds.cursor_gotoxy(25, 15, &top);
     EXPECT_EQ(dos::headless::capture_raw(), before);
+}
+
+// Corners an int of -1 or a sum past 16 bits can give: none of them is a window, and none
+// is sized from the corner cut to 16 bits (a window of 65,000 cells a side).
+TEST_F(Manager, CornersPastSixteenBitsMakeNoWindow) {
+    const struct {
+        unsigned x1, y1, x2, y2;
+        unsigned at_x, at_y;   // where the refused window stands
+    } cases[] = {
+        {static_cast<unsigned>(-10), 0, 5, 5, 5, 0},
+        {0, static_cast<unsigned>(-1), 5, 3, 0, 3},
+        {70000, 0, 70005, 5, 0xFFFF, 0},
+        {2, 3, 0x10000, 9, 2, 3},
+        {0, 0, 65535, 3, 0, 0},   // 16-bit corners, but 65,536 columns
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.x1 << "," << c.y1 << " " << c.x2 << "," << c.y2);
+        CellWindow w(c.x1, c.y1, c.x2, c.y2);
+        EXPECT_EQ(w.is_valid(), 0);
+        EXPECT_EQ(w.get_xsize(), 1u);
+        EXPECT_EQ(w.get_ysize(), 1u);
+        EXPECT_EQ(w.get_x1(), c.at_x);
+        EXPECT_EQ(w.get_y1(), c.at_y);
+        EXPECT_EQ(w.get_x2(), c.at_x);
+        w.open();
+        EXPECT_EQ(Master_Of_Winds.wincount(), 0u);
+    }
+}
+
+// The edge test must not wrap: x + xsize past 32 bits is as far off the screen as it gets.
+TEST_F(Manager, MoveFarPastTheEdgeIsRefused) {
+    CellWindow w(2, 2, 20, 5);   // 19 x 4
+    w.open();
+    const std::vector<uint8_t> before = dos::headless::capture_raw();
+    const unsigned far[][2] = {{0xFFFFFFFFu, 0}, {0xFFFFFFF0u, 3}, {0, 0xFFFFFFFFu}, {1, 0xFFFFFFFDu}, {65535, 0}};
+    for (const auto& to : far) {
+        w.move(to[0], to[1]);
+        EXPECT_EQ(w.get_x1(), 2u) << to[0] << "," << to[1];
+        EXPECT_EQ(w.get_y1(), 2u) << to[0] << "," << to[1];
+    }
+    EXPECT_EQ(dos::headless::capture_raw(), before);
+}
+
+// The stack holds open windows, each once: else a window's destructor, which takes out only
+// an open window and only one node, leaves a node pointing at the destroyed window.
+TEST_F(Manager, InsertOfAWindowNotOpenOrAlreadyInTheStackDoesNothing) {
+    CellWindow below(0, 0, 9, 9, 'b', 0x1E);
+    below.open();
+    {
+        CellWindow closed(2, 2, 6, 6, 'c', 0x2F);
+        Master_Of_Winds.insert(&closed);
+        EXPECT_EQ(Master_Of_Winds.wincount(), 1u);
+        EXPECT_TRUE(shows(below, 0, 0, 9, 9));
+    }
+    {
+        CellWindow twice(2, 2, 6, 6, 't', 0x2F);
+        twice.open();
+        Master_Of_Winds.insert(&twice);
+        EXPECT_EQ(Master_Of_Winds.wincount(), 2u);
+    }
+    EXPECT_EQ(Master_Of_Winds.wincount(), 1u);
+    EXPECT_EQ(Master_Of_Winds.get_top()->window, &below);
+    below.move(1, 1);   // a regeneration walks the whole stack
+    EXPECT_TRUE(shows(below, 1, 1, 10, 10));
+}
+
+// A screen that goes while windows are still open (a heap window never deleted, the screen
+// a local of main or deleted first) lets go of the manager: the windows draw on nothing, and
+// on the next screen once the manager is bound to it.
+TEST_F(Manager, WindowsOutliveTheirScreen) {
+    CellWindow a(0, 0, 9, 9, 'a', 0x1E), b(5, 5, 14, 14, 'b', 0x2F);
+    a.open();
+    b.open();
+    delete screen;
+    screen = nullptr;
+    EXPECT_EQ(Win_Host, nullptr);
+    b.move(20, 5);
+    a.hide();
+    a.unhide();
+    Master_Of_Winds.cursor_gotoxy(1, 1, &a);
+    Master_Of_Winds.cursor_on();
+    b.close();
+    EXPECT_EQ(Master_Of_Winds.wincount(), 1u);
+    screen = new VGA_Screen;
+    Master_Of_Winds.init(screen);
+    a.hide();
+    a.unhide();
+    EXPECT_TRUE(shows(a, 0, 0, 9, 9));
+    {
+        RecordingScreen other;   // another screen going away leaves the one in use alone
+    }
+    EXPECT_EQ(Win_Host, screen);
+}
+
+// The pattern of a small program: the screen a local of main, a window on the heap never
+// deleted. After main, the manager's tear-down repaints what the window covered, which must
+// not reach the screen that is gone.
+TEST(ManagerDeath, ProgramEndsWithAWindowOpenAfterItsScreen) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            dos::headless::install();
+            {
+                VGA_Screen local;
+                Master_Of_Winds.init(&local);
+                (new CellWindow(0, 0, 9, 9))->open();
+                (new CellWindow(5, 5, 20, 12))->open();
+            }
+            std::exit(0);   // the static destructors, the manager's among them
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 // Output routing, seen from the screen's side: a screen that draws nothing and keeps every

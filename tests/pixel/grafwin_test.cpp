@@ -5,6 +5,7 @@
 
 #include "pixel_support.h"
 
+#include <algorithm>
 #include <random>
 
 namespace {
@@ -22,6 +23,44 @@ TEST_F(GraphicsWindowTest, StoreCoversTheCellsAtSixByEight) {
     EXPECT_EQ(b.get_ypixels(), a.get_ypixels());
     EXPECT_EQ(store_bytes(a), std::vector<uint8_t>(54 * 24, 0));
     EXPECT_EQ(a.species(), 2);
+}
+
+// Windows larger than the screen are accepted, but a store must have the window's full size
+// and fit the signed 16-bit plane of the lines: a larger one is refused as one cell that
+// never opens, instead of a store cut short under a window that writes past it.
+TEST_F(GraphicsWindowTest, StoreHasTheWholeSizeOrTheWindowIsRefused) {
+    const struct {
+        unsigned x2, y2;
+        bool kept;
+    } cases[] = {
+        {5460, 3, true},     // 32,766 pixels across
+        {5461, 3, false},    // 32,772: lines would step the wrong way
+        {10922, 3, false},   // 65,538: past 16 bits
+        {1, 4094, true},     // 32,760 down
+        {1, 4095, false},
+        {1, 8191, false},
+        {681, 511, true},    // 4,092 x 4,096, just inside the limit
+        {999, 999, false},   // 6,000 x 8,000
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.x2 + 1 << " x " << c.y2 + 1 << " cells");
+        GraphicsWindow w(0, 0, c.x2, c.y2);
+        const unsigned xp = c.kept ? 6 * (c.x2 + 1) : 6, yp = c.kept ? 8 * (c.y2 + 1) : 8;
+        EXPECT_EQ(w.is_valid(), c.kept ? 1 : 0);
+        ASSERT_EQ(w.get_xpixels(), xp);
+        ASSERT_EQ(w.get_ypixels(), yp);
+        EXPECT_LE(uint64_t{xp} * yp, GraphicsWindow::max_store_pixels);
+        w.border(9, 1);
+        w.clipline(-5, 3, 32767, 3, 4, 1);
+        EXPECT_EQ(w.get_pixel(xp - 1, 0), 9);
+        EXPECT_EQ(w.get_pixel(xp - 1, yp - 1), 9);
+        EXPECT_EQ(w.get_pixel(std::min(xp - 2, 32767u), 3), 4);
+        w.open();
+        EXPECT_EQ(Master_Of_Winds.wincount(), c.kept ? 1u : 0u);
+        w.refresh();
+        EXPECT_EQ(vram(std::min(xp, 318u) - 1, 0), c.kept ? 9 : 0);   // its top row's last pixel on the screen
+        w.close();
+    }
 }
 
 TEST_F(GraphicsWindowTest, ClearRepaintsOnlyWhenAskedAndOnlyWhenOpen) {

@@ -1,6 +1,8 @@
 // The terminal host's picture: glyph matching, block approximation and the frame diff.
 #include "hosts/term/term_cells.h"
 
+#include "platform/dos.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -251,7 +253,7 @@ void GlyphTable::load(const uint8_t* font) {
 
 bool GlyphTable::load_file(const char* path, std::string& why) {
     uint8_t font[2048];
-    FILE* f = std::fopen(path, "rb");
+    FILE* f = dos::open_file(path);
     if (!f) {
         why = std::string(path) + ": cannot open";
         return false;
