@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -191,6 +192,33 @@ TEST_F(Scene, StatisticsForTheVirtualRun) {
     std::snprintf(rate, sizeof rate, "Framerate = %f frames/sec",
                   static_cast<double>(static_cast<float>(700)) * 18.2 / static_cast<float>(ticks));
     EXPECT_EQ(trim(font.text(f, 11, 8, 39, 0x12)), rate);
+}
+
+// A GIF with no frame in it is not a GIF written: a range that ends before it starts is
+// refused as a usage error, and one the loop never reaches fails and leaves no file.
+TEST_F(Scene, GifOfNoFrameIsAnError) {
+    const std::string gif = "scene_test_" + std::to_string(::getpid()) + ".gif";
+    const struct {
+        const char* args;
+        int status;
+        const char* says;   // on stderr
+    } cases[] = {
+        {"--from 10 --to 5", 2, "--to 5 comes before --from 10"},
+        {"--from 10 --to 20 --key 3:q", 1, "the demo ended at frame 3, before frame 10"},
+        {"--from 2 --to 3", 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        const Recording r = record("--gif " + gif + " " + c.args + " 2>&1", {});
+        EXPECT_EQ(r.status, c.status) << r.out;
+        EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
+        const std::vector<unsigned char> file = read_file(gif);
+        if (c.status == 0)
+            EXPECT_EQ(std::string(file.begin(), file.begin() + std::min<size_t>(6, file.size())), "GIF89a");
+        else
+            EXPECT_TRUE(file.empty()) << "a file of " << file.size() << " bytes is left";
+        std::remove(gif.c_str());
+    }
 }
 
 TEST_F(Scene, QuitOnTheFirstPassCountsOneFrame) {

@@ -15,6 +15,7 @@ public:
     bool add_frame(const uint8_t* frame, const dos::Rgb* palette, std::string& error);
     bool close(std::string& error);
     bool is_open() const { return gif != nullptr; }
+    unsigned frames() const { return count; }   // added since open
 
 private:
     GifFileType* gif = nullptr;

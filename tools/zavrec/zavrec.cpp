@@ -134,6 +134,9 @@ Options parse(int argc, char** argv) {
     if (optind < argc) usage("unknown argument '" + std::string(argv[optind]) + "'");
     if (o.gif.empty() && (o.gif_from != 1 || o.gif_to != 0)) usage("--from and --to go with --gif");
     if (o.gif_from == END) usage("--from must be a frame number");
+    if (o.gif_to != END && o.gif_to < o.gif_from)
+        usage("--to " + std::to_string(o.gif_to) + " comes before --from " + std::to_string(o.gif_from) +
+              ": the GIF would have no frame");
     return o;
 }
 
@@ -211,7 +214,15 @@ int main(int argc, char** argv) {
     const RunStats stats = run_demo(demo_scene());
 
     std::string err;
+    const bool empty_gif = run.gif.is_open() && run.gif.frames() == 0;
     if (!run.gif.close(err)) run.errors.push_back(err);
+    if (empty_gif) {
+        // The loop ended before the first frame of the range: a GIF of no picture is none.
+        std::remove(run.opt.gif.c_str());
+        run.errors.push_back(run.opt.gif + ": not written: the demo ended at frame " +
+                             std::to_string(stats.frames) + ", before frame " +
+                             std::to_string(run.opt.gif_from));
+    }
     for (const std::string& e : run.errors) std::fprintf(stderr, "zavrec: %s\n", e.c_str());
     std::printf("frames=%ld ticks=%ld\n", stats.frames, stats.ticks);
     return run.errors.empty() ? 0 : 1;
