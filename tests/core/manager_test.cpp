@@ -359,11 +359,13 @@ TEST(ManagerDeath, ProgramEndsWithAWindowOpenAfterItsScreen) {
     EXPECT_EXIT(
         {
             dos::headless::install();
+            static CellWindow* never_deleted[2];   // still reachable: not a leak
             {
                 VGA_Screen local;
                 Master_Of_Winds.init(&local);
-                (new CellWindow(0, 0, 9, 9))->open();
-                (new CellWindow(5, 5, 20, 12))->open();
+                never_deleted[0] = new CellWindow(0, 0, 9, 9);
+                never_deleted[1] = new CellWindow(5, 5, 20, 12);
+                for (CellWindow* w : never_deleted) w->open();
             }
             std::exit(0);   // the static destructors, the manager's among them
         },
