@@ -75,24 +75,6 @@ KeyCodes map_key(int32_t sym, uint16_t mod) {
     return k;
 }
 
-Rect fit_picture(int w, int h) {
-    if (w <= 0 || h <= 0) return Rect{0, 0, 0, 0};
-    // The largest box of 4:3 (320 x 240 square pixels) that fits.
-    int bw = w, bh = w * 3 / 4;
-    if (bh > h) {
-        bh = h;
-        bw = h * 4 / 3;
-    }
-    // Whole window pixels per picture column keep every column equally wide; take that
-    // when it loses little of the box.
-    const int k = bw / 320;
-    if (k >= 1 && 320 * k * 100 >= bw * 85) {
-        bw = 320 * k;
-        bh = 240 * k;
-    }
-    return Rect{(w - bw) / 2, (h - bh) / 2, bw, bh};
-}
-
 namespace {
 
 std::string sdl_error() {

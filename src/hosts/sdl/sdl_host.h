@@ -10,6 +10,7 @@
 // the window if the program has not (hosts/real_time_host.h).
 #pragma once
 
+#include "hosts/picture_box.h"
 #include "hosts/scan_codes.h"
 #include "platform/host.h"
 
@@ -27,12 +28,8 @@ Host* open_host(std::string& why);
 // their characters arrive as text input. Ctrl with a letter gives its control code.
 KeyCodes map_key(int32_t sym, uint16_t mod);
 
-struct Rect {
-    int x, y, w, h;
-};
-// Where the 320 x 200 picture goes in a window of w x h pixels: the largest 4:3 box
-// (pixels 1 wide by 1.2 high), centred, snapped to a whole number of window pixels per
-// picture column when that keeps most of the box.
-Rect fit_picture(int w, int h);
+// Where the picture goes in the window: hosts/picture_box.h.
+using dos::fit_picture;
+using dos::Rect;
 
 }  // namespace dos::sdl

@@ -4,7 +4,9 @@
 #include "hosts/picture.h"
 #include "hosts/real_time_host.h"
 #include "hosts/term/term_cells.h"
+#include "hosts/term/term_detect.h"
 #include "hosts/term/term_keys.h"
+#include "hosts/term/term_pixels.h"
 #include "platform/dos.h"
 
 #include <cerrno>
@@ -32,6 +34,8 @@ volatile sig_atomic_t g_taken = 0;     // the terminal is in our mode
 volatile sig_atomic_t g_winch = 0;     // the terminal was resized
 volatile sig_atomic_t g_resumed = 0;   // continued after a suspend that gave the terminal back
 termios g_saved;
+const char* g_images_off = "";   // what takes the pixel mode's images away; set before g_taken
+size_t g_images_off_n = 0;
 constexpr int in_fd = STDIN_FILENO, out_fd = STDOUT_FILENO;
 
 // End any synchronized frame, default colours, wrap on, cursor shown, main screen back.
@@ -60,6 +64,7 @@ void give_back() {   // async-signal-safe, and safe to repeat
     if (!g_taken) return;
     g_taken = 0;
     const int saved_errno = errno;
+    write_all(g_images_off, g_images_off_n);
     write_all(leave_seq, sizeof leave_seq - 1);
     tcsetattr(in_fd, TCSADRAIN, &g_saved);
     errno = saved_errno;
@@ -111,11 +116,14 @@ void install_handlers() {
     install(SIGTSTP, on_suspend, SA_RESTART);
 }
 
-bool terminal_size(unsigned& w, unsigned& h) {
+// In cells; and, where the terminal says, the size of a cell in pixels (else 0).
+bool terminal_size(unsigned& w, unsigned& h, unsigned* cell_w = nullptr, unsigned* cell_h = nullptr) {
     winsize ws{};
     if (ioctl(out_fd, TIOCGWINSZ, &ws) != 0 || ws.ws_col == 0 || ws.ws_row == 0) return false;
     w = ws.ws_col;
     h = ws.ws_row;
+    if (cell_w) *cell_w = ws.ws_xpixel / ws.ws_col;
+    if (cell_h) *cell_h = ws.ws_ypixel / ws.ws_row;
     return true;
 }
 
@@ -127,18 +135,6 @@ public:
     TermHost() : RealTimeHost(frame_us) {}
 
     bool open(std::string& why) {
-        Blocks shape = Blocks::sextants;
-        if (const char* g = std::getenv("ZAV_TERM_GRAPHICS"); g && *g) {
-            const std::string want = g;
-            if (want == "quadrants") {
-                shape = Blocks::quadrants;
-            } else if (want != "blocks" && want != "sextants") {
-                why = "ZAV_TERM_GRAPHICS=" + want + " is not one of blocks, sextants, quadrants";
-                return false;
-            }
-        }
-        painter_ = std::make_unique<Painter>(glyphs_, shape,
-                                             depth_from_env(std::getenv("COLORTERM"), std::getenv("TERM")));
         if (!isatty(in_fd) || !isatty(out_fd)) {
             why = "standard input and output must both be a terminal";
             return false;
@@ -148,24 +144,70 @@ public:
             why = "cannot read the terminal's size";
             return false;
         }
-        if (w < min_cols || h < min_rows) {
+        if (tcgetattr(in_fd, &g_saved) != 0) {
+            why = "cannot read the terminal's modes";
+            return false;
+        }
+        // The replies come while the terminal is raw; a signal meanwhile gives it back.
+        install_handlers();
+        g_taken = 1;
+        const bool known = detect(why);
+        g_taken = 0;
+        if (!known) return false;
+        PixelLayout fits;
+        const bool pixels_fit = pixels_ && fit_pixels(w, h, cell_w_, cell_h_, fits);
+        if (!pixels_fit && (w < min_cols || h < min_rows)) {
             why = "the terminal is " + std::to_string(w) + "x" + std::to_string(h) +
                   " characters; it must be at least " + std::to_string(min_cols) + "x" +
                   std::to_string(min_rows) + " (make the window larger)";
             return false;
         }
-        if (tcgetattr(in_fd, &g_saved) != 0) {
-            why = "cannot read the terminal's modes";
-            return false;
-        }
         // Without the font every cell shows as blocks; the screen draws no text then either.
         std::string font_why;
         glyphs_.load_file("vga.fnt", font_why);
-        install_handlers();
         return true;
     }
 
 private:
+    // What the terminal shows (asked of it, unless ZAV_TERM_GRAPHICS says), and the painters
+    // for it.
+    bool detect(std::string& why) {
+        const char* env = std::getenv("ZAV_TERM_GRAPHICS");
+        TermReplies replies;
+        const bool forced_cells = env && (std::strcmp(env, "blocks") == 0 || std::strcmp(env, "sextants") == 0 ||
+                                          std::strcmp(env, "quadrants") == 0);
+        if (!forced_cells) {
+            termios raw = g_saved;
+            cfmakeraw(&raw);
+            raw.c_lflag |= ISIG;
+            raw.c_cc[VMIN] = 0;
+            raw.c_cc[VTIME] = 0;
+            if (tcsetattr(in_fd, TCSANOW, &raw) == 0) {
+                replies = ask_terminal(in_fd, out_fd, detect_timeout_ms, typed_);
+                tcsetattr(in_fd, TCSANOW, &g_saved);
+            }
+            unsigned w, h, cw = 0, ch = 0;
+            if (replies.cell_w == 0 && terminal_size(w, h, &cw, &ch) && cw > 0 && ch > 0) {
+                replies.cell_w = cw;
+                replies.cell_h = ch;
+            }
+        }
+        Graphics g;
+        if (!choose_graphics(env, replies, g, why)) return false;
+        cell_w_ = replies.cell_w ? replies.cell_w : 10;   // a guess, when made to show pixels
+        cell_h_ = replies.cell_h ? replies.cell_h : 20;
+        painter_ = std::make_unique<Painter>(glyphs_, g == Graphics::quadrants ? Blocks::quadrants : Blocks::sextants,
+                                             depth_from_env(std::getenv("COLORTERM"), std::getenv("TERM")));
+        if (g == Graphics::sixel || g == Graphics::kitty) {
+            const PixelProtocol p = g == Graphics::sixel ? PixelProtocol::sixel : PixelProtocol::kitty;
+            pixels_ = std::make_unique<PixelPainter>(p);
+            g_images_off = PixelPainter::clear_sequence(p);
+            g_images_off_n = std::strlen(g_images_off);
+        }
+        return true;
+    }
+
+    static constexpr unsigned detect_timeout_ms = 200;
     static constexpr uint64_t frame_us = 20000;   // 50 pictures a second
     static constexpr int backlog_limit = 32768;   // bytes the terminal may lag before waiting
 
@@ -238,6 +280,10 @@ private:
     }
 
     void read_keys(uint64_t now_ms) {
+        if (!typed_.empty()) {
+            decoder_.feed(reinterpret_cast<const unsigned char*>(typed_.data()), typed_.size(), now_ms, codes_);
+            typed_.clear();
+        }
         unsigned char buf[256];
         for (;;) {
             const ssize_t n = read(in_fd, buf, sizeof buf);
@@ -290,8 +336,11 @@ private:
             unsigned w = min_cols, h = min_rows;
             terminal_size(w, h);
             out_ = "\x1b[0m\x1b[2J";
-            too_small_ = w < min_cols || h < min_rows;
-            if (too_small_) {
+            out_ += g_images_off;
+            shown_ = pixels_ && fit_pixels(w, h, cell_w_, cell_h_, layout_) ? Shown::pixels
+                     : w >= min_cols && h >= min_rows                        ? Shown::cells
+                                                                             : Shown::notice;
+            if (shown_ == Shown::notice) {
                 append_notice(out_, w, h);
                 write_all(out_.data(), out_.size());
                 return true;
@@ -299,14 +348,16 @@ private:
             col0_ = (w - cols) / 2;
             row0_ = (h - rows) / 2;
             painter_->invalidate();
-        } else if (too_small_) {
+            if (pixels_) pixels_->invalidate();
+        } else if (shown_ == Shown::notice) {
             return true;   // the notice stays until the terminal grows
         } else {
             int queued = 0;
             if (ioctl(out_fd, TIOCOUTQ, &queued) == 0 && queued > backlog_limit) return false;
             out_.clear();
         }
-        painter_->paint(paint_fb_, paint_pal_, col0_, row0_, out_);
+        if (shown_ == Shown::pixels) pixels_->paint(paint_fb_, paint_pal_, layout_, out_);
+        else painter_->paint(paint_fb_, paint_pal_, col0_, row0_, out_);
         if (!out_.empty()) write_all(out_.data(), out_.size());
         return true;
     }
@@ -341,12 +392,17 @@ private:
     // The terminal's output: the painter's frames and the program's take-over and give-back
     // go one at a time.
     std::mutex out_m_;
-    std::unique_ptr<Painter> painter_;   // made by open(); painter thread only, from then on
-    bool too_small_ = false;
+    // Made by open(); the painter thread's only, from then on.
+    std::unique_ptr<Painter> painter_;
+    std::unique_ptr<PixelPainter> pixels_;   // none without a pixel mode
+    enum class Shown { cells, pixels, notice } shown_ = Shown::cells;
+    PixelLayout layout_;
     std::string out_;
     uint8_t paint_fb_[frame_bytes] = {};
     Rgb paint_pal_[256] = {};
     unsigned col0_ = 0, row0_ = 0;
+    unsigned cell_w_ = 0, cell_h_ = 0;   // in pixels
+    std::string typed_;                  // keys typed while the terminal was asked
 };
 
 }  // namespace

@@ -1,0 +1,163 @@
+// Asking the terminal what it shows, and reading its replies out of the input.
+#include "hosts/term/term_detect.h"
+
+#include "hosts/clock_pacer.h"
+#include "hosts/term/term_pixels.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include <poll.h>
+#include <unistd.h>
+
+namespace dos::term {
+
+// Kitty's query (a 1 x 1 image, only checked), the cell size, 256 colour registers asked
+// for (the reply says how many there are), the primary device attributes.
+const char detect_queries[] = "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\"
+                              "\x1b[16t"
+                              "\x1b[?1;3;256S"
+                              "\x1b[c";
+
+namespace {
+
+// The numbers of a parameter string like "6;20;10", at most n of them.
+unsigned numbers(const std::string& s, unsigned* v, unsigned n) {
+    unsigned k = 0;
+    size_t i = 0;
+    while (i < s.size() && k < n) {
+        if (s[i] < '0' || s[i] > '9') {
+            i++;
+            continue;
+        }
+        unsigned x = 0;
+        while (i < s.size() && s[i] >= '0' && s[i] <= '9') x = x * 10 + static_cast<unsigned>(s[i++] - '0');
+        if (x > 100000) x = 100000;
+        v[k++] = x;
+    }
+    return k;
+}
+
+}  // namespace
+
+std::string take_replies(const std::string& bytes, TermReplies& r, std::string& partial) {
+    std::string keys;
+    partial.clear();
+    size_t i = 0;
+    while (i < bytes.size()) {
+        if (bytes[i] != '\x1b' || i + 1 >= bytes.size()) {
+            if (bytes[i] == '\x1b') {   // a lone ESC at the end: maybe the start of a reply
+                partial = bytes.substr(i);
+                break;
+            }
+            keys += bytes[i++];
+            continue;
+        }
+        if (bytes[i + 1] == '[') {
+            // CSI: parameters, then a final byte.
+            size_t j = i + 2;
+            while (j < bytes.size() && bytes[j] >= 0x20 && bytes[j] <= 0x3F) j++;
+            if (j >= bytes.size()) {
+                partial = bytes.substr(i);
+                break;
+            }
+            const char fin = bytes[j];
+            const std::string params = bytes.substr(i + 2, j - i - 2);
+            unsigned v[16];
+            const unsigned n = numbers(params, v, 16);
+            bool reply = true;
+            if (fin == 'c' && !params.empty() && params[0] == '?') {
+                r.answered = true;
+                for (unsigned k = 1; k < n; k++)
+                    if (v[k] == 4) r.sixel = true;
+            } else if (fin == 't' && n == 3 && v[0] == 6) {
+                r.cell_h = v[1];
+                r.cell_w = v[2];
+            } else if (fin == 'S' && !params.empty() && params[0] == '?' && n >= 2 && v[0] == 1) {
+                if (v[1] == 0 && n >= 3) r.colour_registers = static_cast<int>(v[2]);
+            } else {
+                reply = false;   // a key's sequence (an arrow, say): the keys' decoder takes it
+            }
+            if (!reply) keys.append(bytes, i, j + 1 - i);
+            i = j + 1;
+            continue;
+        }
+        if (bytes[i + 1] == '_') {
+            // APC, up to ST: kitty's answer.
+            const size_t end = bytes.find("\x1b\\", i + 2);
+            if (end == std::string::npos) {
+                partial = bytes.substr(i);
+                break;
+            }
+            const std::string body = bytes.substr(i + 2, end - i - 2);
+            if (body.compare(0, 1, "G") == 0 && body.find("i=31") != std::string::npos &&
+                body.find(";OK") != std::string::npos)
+                r.kitty = true;
+            i = end + 2;
+            continue;
+        }
+        keys += bytes[i++];
+    }
+    return keys;
+}
+
+bool choose_graphics(const char* env, const TermReplies& r, Graphics& out, std::string& why) {
+    if (env && *env) {
+        const std::string want = env;
+        if (want == "sixel") out = Graphics::sixel;
+        else if (want == "kitty") out = Graphics::kitty;
+        else if (want == "blocks" || want == "sextants") out = Graphics::sextants;
+        else if (want == "quadrants") out = Graphics::quadrants;
+        else {
+            why = "ZAV_TERM_GRAPHICS=" + want + " is not one of sixel, kitty, blocks, quadrants";
+            return false;
+        }
+        if (out == Graphics::sixel && !sixel_built()) {
+            why = "ZAV_TERM_GRAPHICS=sixel: this build has no sixel images (libsixel was not installed)";
+            return false;
+        }
+        return true;
+    }
+    const bool cells_known = r.cell_w > 0 && r.cell_h > 0;
+    if (cells_known && r.kitty) out = Graphics::kitty;
+    else if (cells_known && r.sixel && sixel_built() && (r.colour_registers < 0 || r.colour_registers >= 256))
+        out = Graphics::sixel;
+    else out = Graphics::sextants;
+    return true;
+}
+
+TermReplies ask_terminal(int fd_in, int fd_out, unsigned timeout_ms, std::string& typed) {
+    TermReplies r;
+    const char* p = detect_queries;
+    size_t left = sizeof detect_queries - 1;
+    while (left > 0) {
+        const ssize_t w = write(fd_out, p, left);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) return r;
+        p += w;
+        left -= static_cast<size_t>(w);
+    }
+    const uint64_t end = mono_us() + uint64_t{timeout_ms} * 1000u;
+    std::string pending;
+    while (!r.answered) {
+        const uint64_t now = mono_us();
+        if (now >= end) break;
+        pollfd pf{fd_in, POLLIN, 0};
+        if (poll(&pf, 1, static_cast<int>((end - now + 999) / 1000)) <= 0) continue;
+        char buf[512];
+        const ssize_t n = read(fd_in, buf, sizeof buf);
+        if (n <= 0) {
+            if (n < 0 && errno == EINTR) continue;
+            break;
+        }
+        pending.append(buf, static_cast<size_t>(n));
+        std::string rest;
+        typed += take_replies(pending, r, rest);
+        pending.swap(rest);
+    }
+    typed += pending;
+    return r;
+}
+
+}  // namespace dos::term

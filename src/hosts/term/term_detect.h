@@ -1,0 +1,38 @@
+// What the terminal can show, asked of it at the start: whether it draws sixel images (in
+// its primary device attributes) or kitty's graphics, how large its cells are in pixels, and
+// how many colour registers a sixel image may use (asking for 256). ZAV_TERM_GRAPHICS
+// overrides the choice: sixel, kitty, blocks (sextants) or quadrants.
+#pragma once
+
+#include <string>
+
+namespace dos::term {
+
+enum class Graphics { sixel, kitty, sextants, quadrants };
+
+// The queries, in one write. The primary device attributes come last: every terminal
+// answers them, so their reply ends the wait.
+extern const char detect_queries[];
+
+struct TermReplies {
+    bool answered = false;        // the primary device attributes came back
+    bool sixel = false;           // ... and list sixel graphics (attribute 4)
+    bool kitty = false;           // kitty's graphics protocol answered OK
+    unsigned cell_w = 0, cell_h = 0;
+    int colour_registers = -1;    // -1: not said
+};
+
+// Takes the replies out of bytes read from the terminal into r. What is left (keys typed
+// meanwhile) is returned, with any reply cut off at the end kept in partial.
+std::string take_replies(const std::string& bytes, TermReplies& r, std::string& partial);
+
+// The choice: ZAV_TERM_GRAPHICS when set (false, with why, for a value it cannot be), else
+// kitty's graphics, else sixel (with 256 colour registers), else sextants. Pixels need the
+// cell size; without it the choice falls back to sextants.
+bool choose_graphics(const char* env, const TermReplies& r, Graphics& out, std::string& why);
+
+// Asks the terminal on fd_in / fd_out, already in raw mode, waiting at most timeout_ms for
+// the answers; keys typed meanwhile are appended to typed.
+TermReplies ask_terminal(int fd_in, int fd_out, unsigned timeout_ms, std::string& typed);
+
+}  // namespace dos::term
