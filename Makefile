@@ -25,7 +25,7 @@ help:
 	@echo "make serve      make web, then serve it on 127.0.0.1"
 	@echo "make bench      the benchmarks"
 	@echo "make docs       the library reference (Doxygen) in build/docs/html/"
-	@echo "make docs-shots the README's pictures, made by the recorder"
+	@echo "make docs-shots the README's pictures (the recorder) and the guide's (its examples)"
 	@echo "make deps       install the build's Debian packages (as root), or print how"
 	@echo "make clean      remove the build folders"
 
@@ -84,6 +84,9 @@ docs-shots: build
 	  --scale 2 --fps 20 >/dev/null
 	@cd $(BIN) && ./zavrec --fps 20 --gif $(CURDIR)/docs/demo.gif --from 1 --to 60 >/dev/null
 	@ls -l docs/demo.png docs/help.png docs/demo.gif
+	@rm -rf build/guide-shots && cmake --install build --prefix build/guide-shots/prefix >/dev/null
+	@sh examples/shots.sh build/guide-shots/prefix build/guide-shots docs/guide >/dev/null
+	@ls docs/guide
 
 clean:
 	rm -rf build build-asan build-fuzz build-web

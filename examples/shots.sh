@@ -1,0 +1,37 @@
+#!/bin/sh
+# Builds every example against an installed package and runs each on the headless host,
+# writing the pictures the guide shows into OUT_DIR.
+# Usage: examples/shots.sh PREFIX WORK_DIR OUT_DIR
+#   PREFIX    where the package is installed (cmake --install build --prefix PREFIX)
+#   WORK_DIR  scratch folder for the builds and runs
+#   OUT_DIR   where the pictures go (docs/guide to regenerate the guide's)
+set -eu
+examples=$(cd "$(dirname "$0")" && pwd)
+prefix=$(cd "$1" && pwd)
+mkdir -p "$2" "$3"
+work=$(cd "$2" && pwd)
+out=$(cd "$3" && pwd)
+
+for ex in first stack foo pixels plg mywindow viewer; do
+  cmake -S "$examples/$ex" -B "$work/$ex" -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
+  cmake --build "$work/$ex" >/dev/null
+done
+
+# The programs read vga.fnt and zav-hack.plg from the folder they run in.
+run="$work/run"
+rm -rf "$run"
+mkdir -p "$run"
+cp "$prefix/share/zav/"* "$run/"
+cd "$run"
+ZAV_RECORD="100:$out/first.png" "$work/first/first-rec"
+"$work/stack/stack" "$out/stack"
+"$work/foo/foo" "$out/foo.png"
+"$work/pixels/pixels" "$out/pixels.png"
+"$work/plg/plg" "$out/plg.png"
+"$work/mywindow/mywindow" "$out/mywindow.png"
+ZAV_RECORD="2:ext:75 3:ext:75 4:ext:72 5:ext:75 6:$out/viewer.png" "$work/viewer/viewer-rec" zav-hack.plg
+# A model that cannot be read is said plainly, with status 1.
+if "$work/viewer/viewer-rec" no-such.plg 2>"$work/viewer.err"; then
+  echo "shots: the viewer took a missing model"; exit 1
+fi
+grep -q "no-such.plg" "$work/viewer.err" || { echo "shots: the viewer did not name the missing model"; exit 1; }
