@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
     life.open();                        // shows generation 0
     for (int generation = 0; generation < 60; generation++) life.render();
 
-    // A model: turned in whole degrees about the vertical axis, then drawn once.
+    // A model: turned in whole degrees about the vertical axis and then the x axis, drawn once.
     PLGWindow model(0, 13, 25, 24);
     model.open();
     if (!model.load_model("zav-hack.plg")) std::fprintf(stderr, "pixels: no zav-hack.plg here\n");

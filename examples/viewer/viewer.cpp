@@ -47,7 +47,10 @@ int main(int argc, char** argv) {
                           backfaces ? "" : " all");
             changed = false;
         }
-        if (!dos::kbhit()) continue;   // one pass is one frame; a paced host waits here
+        if (!dos::kbhit()) {           // nothing moves by itself: look again in 10 ms
+            dos::delay(10);
+            continue;
+        }
         int key = dos::getch();
         if (key == 0) key = 0x100 | dos::getch();   // an extended key: 0, then its scan code
         int turn_y = 0, turn_x = 0;
