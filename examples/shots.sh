@@ -12,7 +12,7 @@ mkdir -p "$2" "$3"
 work=$(cd "$2" && pwd)
 out=$(cd "$3" && pwd)
 
-for ex in first stack foo pixels plg mywindow viewer; do
+for ex in first stack foo pixels plg viewer octahedron mywindow; do
   cmake -S "$examples/$ex" -B "$work/$ex" -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
   cmake --build "$work/$ex" >/dev/null
 done
@@ -30,6 +30,7 @@ ZAV_RECORD="100:$out/first.png" "$work/first/first-rec"
 "$work/plg/plg" "$out/plg.png"
 "$work/mywindow/mywindow" "$out/mywindow.png"
 ZAV_RECORD="2:ext:75 3:ext:75 4:ext:72 5:ext:75 6:$out/viewer.png" "$work/viewer/viewer-rec" zav-hack.plg
+ZAV_RECORD="40:$out/octahedron.png" "$work/octahedron/octahedron-rec"
 # A model that cannot be read is said plainly, with status 1.
 if "$work/viewer/viewer-rec" no-such.plg 2>"$work/viewer.err"; then
   echo "shots: the viewer took a missing model"; exit 1
