@@ -11,7 +11,8 @@
 class Window {
 public:
     /// Corners in screen cells, in any order, both inside the window. A window one cell wide
-    /// or high (or 65,536 across) is built but not valid, and never opens. Not opened here.
+    /// or high is built but not valid, and never opens; a corner past 65,535 or a side of
+    /// 65,536 makes an invalid window of one cell. Not opened here.
     Window(unsigned x1, unsigned y1, unsigned x2, unsigned y2);
     /// Closes the window, so the manager repaints what it covered.
     virtual ~Window();

@@ -40,7 +40,8 @@ public:
     void SetOwner(unsigned x1, unsigned y1, unsigned x2, unsigned y2, Window* window);
 
     /// Put a window on top of the stack, give it its whole rectangle and have it draw itself.
-    /// Use Window::open(), which keeps a window from going in twice; null does nothing.
+    /// Use Window::open(); nothing for null, a window that is not open or one already in the
+    /// stack.
     void insert(Window* window);
     /// Take a window out of the stack and regenerate its rectangle (it is not asked to draw).
     /// Nothing for null or a window not in the stack. Use Window::close().
