@@ -1,6 +1,8 @@
 // A FOO window with colours, a box and a note, beside a Game of Life window, on the headless
-// host; the screen is written to hello.png. Run it where vga.fnt is (the font of the cells).
+// host; the screen is written to hello.png. The font of the cells, vga.fnt, is found as the
+// demo finds it: here, beside the program, or where the package is installed.
 #include "display/vga.h"
+#include "hosts/files/data_files.h"
 #include "hosts/headless/headless.h"
 #include "manager/winmgr.h"
 #include "pixel/lifewin.h"
@@ -14,7 +16,9 @@ int main(int argc, char** argv) {
     const char* out = argc > 1 ? argv[1] : "hello.png";
     dos::headless::install();
 
-    VGA_Screen screen;               // mode 13h, vga.fnt from the current directory
+    VGA_Screen screen;               // mode 13h, vga.fnt from the current folder if it is there
+    const std::string font = dos::files::find_data_file("vga.fnt", dos::files::font_bytes);
+    if (!font.empty()) loadfont(font.c_str());   // else it has said so, and the text is blank
     Master_Of_Winds.init(&screen);
     Master_Of_Winds.cursor_off();
 

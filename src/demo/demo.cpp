@@ -2,13 +2,19 @@
 // help on '?', resizing keys, and the statistics at the end.
 #include "demo/demo.h"
 
+#include "hosts/files/data_files.h"
 #include "pixel/plgwin.h"
 #include "text/foowin.h"
 #include "text/msgwin.h"
 
+#include <string>
+
 const char* msgbuf[MSGBUF_COUNT] = {"PLG Window Demo ", "Bouncing Message"};
 
 namespace {
+
+const char model_name[] = "zav-hack.plg";
+std::string model_file = model_name;   // where the scene loads it from
 
 const char* const intro_text[] = {
     "This is a demo of the\n",
@@ -43,7 +49,7 @@ public:
 
         model = new PLGWindow(0, 0, 25, 12);
         model->open();
-        model->load_model("zav-hack.plg");
+        model->load_model(model_file.c_str());
         model->render();
 
         message = new MessageWindow(0, 0, 18, 3, 5, 20, 30, MSGBUF_COUNT, msgbuf);
@@ -137,7 +143,22 @@ Scene& demo_scene() {
     return scene;
 }
 
+bool load_demo_files() {
+    using namespace dos::files;
+    const std::string font = find_data_file("vga.fnt", font_bytes);
+    if (!font.empty()) loadfont(font.c_str());
+
+    model_file = find_data_file(model_name);
+    if (!model_file.empty()) {
+        PLGWindow probe(0, 0, 25, 12);   // never opened: nothing is drawn
+        if (!probe.load_model(model_file.c_str()))
+            report_data_file(model_name, model_file, "not a whole PLG model (vertices, then polygons)");
+    }
+    return data_files_ok();
+}
+
 int demo_main() {
+    load_demo_files();
     run_demo(demo_scene());
     return 0;
 }

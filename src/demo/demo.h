@@ -46,5 +46,10 @@ RunStats run_demo(Scene& scene);
 // The demonstration's own scene.
 Scene& demo_scene();
 
+// The demonstration's data files, found from anywhere (hosts/files/data_files.h): the font
+// read into the screen's, and the model's path kept for the scene. False, each problem said
+// once on stderr, when either is missing or does not load; the run can go on without them.
+bool load_demo_files();
+
 // What the program's main() does.
 int demo_main();

@@ -2,6 +2,7 @@
 // display is there, else the terminal when standard output is one, else advice.
 #include "platform/host.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -17,14 +18,17 @@
 
 namespace {
 
+const char* program() { return program_invocation_short_name; }   // glibc's, in <errno.h>
+
 [[noreturn]] void no_host(const std::string& why) {
-    if (!why.empty()) std::fprintf(stderr, "zavdemo: %s\n", why.c_str());
+    if (!why.empty()) std::fprintf(stderr, "%s: %s\n", program(), why.c_str());
     std::fprintf(stderr,
-                 "zavdemo needs a display or a terminal. Try one of:\n"
-                 "  xvfb-run -a make demo         a window on a virtual display\n"
-                 "  make demo in a terminal       at least 53x25, for example inside tmux\n"
-                 "  build/bin/zavrec --png 100:shot.png\n"
-                 "                                the headless recorder: pictures of frames\n");
+                 "%s needs a display or a terminal. Try one of:\n"
+                 "  xvfb-run -a %s          a window on a virtual display\n"
+                 "  %s in a terminal        at least 53x25, for example inside tmux\n",
+                 program(), program(), program());
+    if (std::string(program()) == "zavdemo")
+        std::fprintf(stderr, "  zavrec --png 100:shot.png    the headless recorder: pictures of frames\n");
     std::exit(2);
 }
 
@@ -43,7 +47,7 @@ dos::Host* dos::boot_host() {
     if (isatty(STDOUT_FILENO) && isatty(STDIN_FILENO)) {
         if (Host* h = term::open_host(why)) return h;
         // A terminal is there but will not do (too small, say): the reason is the advice.
-        std::fprintf(stderr, "zavdemo: %s\n", why.c_str());
+        std::fprintf(stderr, "%s: %s\n", program(), why.c_str());
         std::exit(2);
     }
 #endif

@@ -107,8 +107,9 @@ lit_percent() {
 
 # Run 1: window, picture, keys, quit.
 start_demo
+# The first size: the largest 4:3 in the 1280x1024 display, four pixels per picture column.
 geometry=$(xdotool getwindowgeometry "$wid" | awk '/Geometry/ { print $2 }')
-[ "$geometry" = "960x720" ] || fail "window is $geometry, not 960x720"
+[ "$geometry" = "1280x960" ] || fail "window is $geometry, not 1280x960"
 xwd -id "$wid" -silent >"$tmp/shot.xwd" || fail "xwd could not take a screenshot"
 set -- $(lit_percent "$tmp/shot.xwd")
 [ "$#" -eq 3 ] || fail "could not read the screenshot"

@@ -1,5 +1,5 @@
 // The window host's pure parts: key mapping and where the picture goes.
-#include "hosts/sdl/sdl_host.h"
+#include "hosts/sdl/sdl_host_parts.h"
 
 #include <SDL_keycode.h>
 #include <gtest/gtest.h>

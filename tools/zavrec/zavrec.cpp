@@ -2,13 +2,14 @@
 // of chosen frames.
 //
 //   zavrec [--fps N] [--key F:K]... [--png F:FILE]... [--raw F:FILE]...
-//          [--gif FILE [--from F] [--to G]] [--scale S]
+//          [--gif FILE [--from F] [--to G]] [--scale S] [--strict]
 //
 // F is a frame number (1 = the loop's first pass) or `end` (the statistics window, shown
 // while the program waits for its final key). K is a character, or esc, enter, 0xNN, ext:NN.
 // Virtual time advances 1/N second per frame (default 70). After the last scripted event the
 // recorder quits the demo itself and supplies the final key. The last line printed is
-// `frames=N ticks=T`, the program's own counts.
+// `frames=N ticks=T`, the program's own counts. The font and the model are found as the demo
+// finds them; --strict fails when either is missing or does not load.
 #include "gif_writer.h"
 
 #include "demo/demo.h"
@@ -38,6 +39,7 @@ struct Options {
     std::vector<Shot> shots;
     std::string gif;
     unsigned long gif_from = 1, gif_to = 0;   // 0: to the end of the loop
+    bool strict = false;
 };
 
 struct Run {
@@ -49,12 +51,25 @@ struct Run {
     bool in_loop = true;
 };
 
+const char usage_text[] =
+    "usage: zavrec [--fps N] [--key F:K]... [--png F:FILE]... [--raw F:FILE]...\n"
+    "              [--gif FILE [--from F] [--to G]] [--scale S] [--strict]\n"
+    "\n"
+    "Runs the demo on a virtual clock and writes pictures of chosen frames.\n"
+    "  F            a frame number from 1 (the loop's first pass), or 'end': the statistics\n"
+    "  --key F:K    a key at frame F: a character, esc, enter, 0xNN or ext:NN (0, then NN)\n"
+    "  --png F:FILE the screen at frame F as a PNG of 320x200 times --scale\n"
+    "  --raw F:FILE the screen at frame F as its 64,000 palette indices, row by row\n"
+    "  --gif FILE   frames --from F (default 1) --to G (default: the end of the loop) as a GIF\n"
+    "  --fps N      virtual frames a second (default 70)\n"
+    "  --scale S    picture scale, 1 to 16 (default 1)\n"
+    "  --strict     fail (status 1) when the font or the model is missing or does not load\n"
+    "After the last frame asked for, the recorder quits the demo itself. It prints, last,\n"
+    "frames=N ticks=T. The font vga.fnt and the model zav-hack.plg are looked for in the\n"
+    "current folder, then beside this program, then in the installed data folder (share/zav).\n";
+
 [[noreturn]] void usage(const std::string& why) {
-    std::fprintf(stderr, "zavrec: %s\n", why.c_str());
-    std::fprintf(stderr,
-                 "usage: zavrec [--fps N] [--key F:K]... [--png F:FILE]... [--raw F:FILE]...\n"
-                 "              [--gif FILE [--from F] [--to G]] [--scale S]\n"
-                 "  F: a frame number from 1, or 'end'; K: a character, esc, enter, 0xNN or ext:NN\n");
+    std::fprintf(stderr, "zavrec: %s\n%s", why.c_str(), usage_text);
     std::exit(2);
 }
 
@@ -96,7 +111,8 @@ const option long_options[] = {
     {"key", required_argument, nullptr, 'k'},  {"png", required_argument, nullptr, 'p'},
     {"raw", required_argument, nullptr, 'r'},  {"gif", required_argument, nullptr, 'g'},
     {"from", required_argument, nullptr, 'F'}, {"to", required_argument, nullptr, 'T'},
-    {"help", no_argument, nullptr, 'h'},       {nullptr, 0, nullptr, 0},
+    {"strict", no_argument, nullptr, 'S'},     {"help", no_argument, nullptr, 'h'},
+    {nullptr, 0, nullptr, 0},
 };
 
 Options parse(int argc, char** argv) {
@@ -126,12 +142,16 @@ Options parse(int argc, char** argv) {
         case 'g': o.gif = optarg; break;
         case 'F': o.gif_from = parse_frame(optarg); break;
         case 'T': o.gif_to = parse_frame(optarg); break;
-        case 'h': usage("help");
+        case 'S': o.strict = true; break;
+        case 'h':
+            std::fputs(usage_text, stdout);
+            std::exit(0);
         case ':': usage(std::string(argv[optind - 1]) + " needs a value");
         default: usage("unknown argument '" + std::string(argv[optind - 1]) + "'");
         }
     }
     if (optind < argc) usage("unknown argument '" + std::string(argv[optind]) + "'");
+    if (argc < 2) usage("nothing asked: give a --png, --raw or --gif to write, or a --key to run to");
     if (o.gif.empty() && (o.gif_from != 1 || o.gif_to != 0)) usage("--from and --to go with --gif");
     if (o.gif_from == END) usage("--from must be a frame number");
     if (o.gif_to != END && o.gif_to < o.gif_from)
@@ -197,6 +217,12 @@ dos::Host* dos::boot_host() {
 int main(int argc, char** argv) {
     static Run run;
     run.opt = parse(argc, argv);
+    if (run.opt.shots.empty() && run.opt.gif.empty())
+        std::fprintf(stderr, "zavrec: no --png, --raw or --gif given: only the counts are printed\n");
+    if (!load_demo_files() && run.opt.strict) {
+        std::fprintf(stderr, "zavrec: --strict: not run without its data files\n");
+        return 1;
+    }
     for (const Key& k : run.opt.keys) run.last_event = std::max(run.last_event, k.frame);
     for (const Shot& s : run.opt.shots) run.last_event = std::max(run.last_event, s.frame);
     if (!run.opt.gif.empty()) {

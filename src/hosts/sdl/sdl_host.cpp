@@ -1,5 +1,6 @@
 // The window host: SDL2 video, audio and keyboard behind the emulated PC.
 #include "hosts/sdl/sdl_host.h"
+#include "hosts/sdl/sdl_host_parts.h"
 
 #include "hosts/palette_pixels.h"
 #include "hosts/picture.h"
@@ -133,7 +134,8 @@ private:
             return false;
         }
         sdl_open_ = true;
-        window_ = SDL_CreateWindow("ZAV", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 960, 720,
+        const Rect first = first_size();
+        window_ = SDL_CreateWindow("ZAV", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, first.w, first.h,
                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI);
         if (window_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
         if (window_ && !renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
@@ -147,6 +149,35 @@ private:
         SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
         SDL_StartTextInput();
         return true;
+    }
+
+    // The window's first size: the largest 4:3 that the display's usable area holds, a whole
+    // number of pixels per picture column if it can be.
+    static Rect first_size() {
+        SDL_Rect usable;
+        if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+            const Rect r = fit_picture(usable.w, usable.h);
+            if (r.w > 0 && r.h > 0) return r;
+        }
+        return Rect{0, 0, 960, 720};
+    }
+
+    // Once shown, the window manager has framed the window: if the frame no longer fits the
+    // usable area, the window shrinks to what does, in the middle of it.
+    void fit_frame() {
+        const int display = SDL_GetWindowDisplayIndex(window_);
+        SDL_Rect usable;
+        int top = 0, left = 0, bottom = 0, right = 0;
+        if (display < 0 || SDL_GetDisplayUsableBounds(display, &usable) != 0 ||
+            SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0)
+            return;   // no frame known: the first size stands
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window_, &w, &h);
+        if (w + left + right <= usable.w && h + top + bottom <= usable.h) return;
+        const Rect r = fit_picture(usable.w - left - right, usable.h - top - bottom);
+        if (r.w <= 0 || r.h <= 0) return;
+        SDL_SetWindowSize(window_, r.w, r.h);
+        SDL_SetWindowPosition(window_, usable.x + left + r.x, usable.y + top + r.y);
     }
 
     void close() {
@@ -179,6 +210,7 @@ private:
                 if (s_.stop) return;
                 if (s_.show && !shown) {
                     SDL_ShowWindow(window_);
+                    fit_frame();
                     shown = dirty = true;
                 }
                 if (s_.picture.seq != seen) {
@@ -208,7 +240,15 @@ private:
             if (ev.window.event == SDL_WINDOWEVENT_CLOSE) set_closed();
             return true;   // resized, exposed, ...
         case SDL_KEYDOWN: {
-            const KeyCodes k = map_key(ev.key.keysym.sym, ev.key.keysym.mod);
+            const SDL_Keycode sym = ev.key.keysym.sym;
+            if ((sym == SDLK_RETURN || sym == SDLK_KP_ENTER) && (ev.key.keysym.mod & KMOD_ALT)) {
+                if (!ev.key.repeat) {   // Alt+Enter: full screen and back, never a key
+                    const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN;
+                    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+                }
+                return true;
+            }
+            const KeyCodes k = map_key(sym, ev.key.keysym.mod);
             push_keys(k.code, k.count);
             return false;
         }

@@ -1,6 +1,7 @@
 // The terminal host: raw keys in, truecolour cells out, the terminal always given back.
 #include "hosts/term/term_host.h"
 
+#include "hosts/files/data_files.h"
 #include "hosts/picture.h"
 #include "hosts/real_time_host.h"
 #include "hosts/term/term_cells.h"
@@ -162,9 +163,11 @@ public:
                   std::to_string(min_rows) + " (make the window larger)";
             return false;
         }
-        // Without the font every cell shows as blocks; the screen draws no text then either.
+        // The program's font, found where the program finds it (it says what is missing).
+        // Without it every cell shows as blocks; the screen draws no text then either.
+        const std::string font = files::find_data_file("vga.fnt", files::font_bytes);
         std::string font_why;
-        glyphs_.load_file("vga.fnt", font_why);
+        if (!font.empty()) glyphs_.load_file(font.c_str(), font_why);
         return true;
     }
 

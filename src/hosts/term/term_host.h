@@ -1,5 +1,5 @@
 // The terminal host: the emulated PC's 53 x 25 cells as 53 x 25 cells of the terminal, keys
-// read raw. It reads vga.fnt from the current directory to tell text cells (shown as their
+// read raw. It reads vga.fnt (found as the program finds it) to tell text cells (shown as their
 // characters) from pixel cells (shown as sextant blocks, or quadrants with
 // ZAV_TERM_GRAPHICS=quadrants), in 24-bit colour where COLORTERM says so, else in the
 // 256-colour palette where TERM names it, else in the 16 colours. A terminal shrunk below

@@ -1,0 +1,59 @@
+#!/bin/sh
+# The programs as a user first meets them: the data files found from any folder, a missing
+# one named on stderr (and --strict failing), and the words of --help and of a bare zavrec.
+#
+# Usage: files_and_words.sh BIN_DIR. Exit 0 pass, 1 fail.
+set -u
+bin=$(cd "${1:?usage: files_and_words.sh BIN_DIR}" && pwd)
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+fail() { echo "files_and_words: FAIL: $*"; exit 1; }
+
+# The same frame, recorded where the data files are and from two folders where they are not.
+mkdir "$tmp/elsewhere"
+(cd "$bin" && ./zavrec --raw 30:"$tmp/beside.raw" >/dev/null 2>"$tmp/beside.err") || fail "zavrec failed in its folder"
+(cd "$tmp/elsewhere" && "$bin/zavrec" --strict --raw 30:"$tmp/elsewhere.raw" >/dev/null 2>"$tmp/elsewhere.err") ||
+  fail "zavrec --strict failed from another folder: $(cat "$tmp/elsewhere.err")"
+(cd / && "$bin/zavrec" --strict --raw 30:"$tmp/root.raw" >/dev/null 2>"$tmp/root.err") ||
+  fail "zavrec --strict failed from /: $(cat "$tmp/root.err")"
+for run in elsewhere root; do
+  cmp -s "$tmp/beside.raw" "$tmp/$run.raw" || fail "the frame recorded from $run differs from the one beside the files"
+  [ ! -s "$tmp/$run.err" ] || fail "zavrec from $run said: $(cat "$tmp/$run.err")"
+done
+# Text and model: the intro's yellow text (14) and more than a few model pixels.
+od -An -v -tu1 "$tmp/beside.raw" | tr -s ' ' '\n' | grep -c '^14$' >"$tmp/yellow"
+[ "$(cat "$tmp/yellow")" -gt 500 ] || fail "the recorded frame shows no text"
+
+# A program with no data files anywhere near: each file named once, the folders with it.
+mkdir "$tmp/lone"
+cp "$bin/zavrec" "$tmp/lone/"
+(cd "$tmp/elsewhere" && "$tmp/lone/zavrec" --png 5:"$tmp/lone.png" >/dev/null 2>"$tmp/lone.err") ||
+  fail "zavrec without its data files did not run on"
+for f in vga.fnt zav-hack.plg; do
+  [ "$(grep -c "^zavrec: $f not found; looked in the current folder ($tmp/elsewhere), $tmp/lone" "$tmp/lone.err")" = 1 ] ||
+    fail "zavrec without $f does not say so once: $(cat "$tmp/lone.err")"
+done
+(cd "$tmp/elsewhere" && "$tmp/lone/zavrec" --strict --png 5:"$tmp/strict.png" >/dev/null 2>&1)
+[ $? = 1 ] || fail "zavrec --strict without its data files: want status 1"
+[ ! -e "$tmp/strict.png" ] || fail "zavrec --strict without its data files still wrote a picture"
+# A model that is there but is no model.
+echo "not a model" >"$tmp/elsewhere/zav-hack.plg"
+(cd "$tmp/elsewhere" && "$bin/zavrec" --png 5:"$tmp/bad.png" >/dev/null 2>"$tmp/bad.err")
+grep -q '^zavrec: zav-hack.plg does not load (zav-hack.plg): ' "$tmp/bad.err" ||
+  fail "a broken model is not reported: $(cat "$tmp/bad.err")"
+(cd "$tmp/elsewhere" && "$bin/zavrec" --strict --png 5:"$tmp/bad.png" >/dev/null 2>&1)
+[ $? = 1 ] || fail "zavrec --strict with a broken model: want status 1"
+
+# Words: help to stdout with status 0; a bare zavrec says what it wants.
+for prog in zavdemo zavrec; do
+  "$bin/$prog" --help >"$tmp/help.out" 2>"$tmp/help.err" </dev/null || fail "$prog --help: status $?"
+  grep -q "^usage: $prog" "$tmp/help.out" || fail "$prog --help prints no usage on stdout"
+  [ ! -s "$tmp/help.err" ] || fail "$prog --help wrote to stderr: $(cat "$tmp/help.err")"
+done
+"$bin/zavdemo" --help | grep -q -- "--unpaced" ||
+  fail "zavdemo --help does not name --unpaced"
+"$bin/zavrec" --help | grep -q 'default 70' || fail "zavrec --help does not give the defaults"
+"$bin/zavrec" >/dev/null 2>"$tmp/bare.err"
+[ $? = 2 ] || fail "a bare zavrec: want status 2"
+grep -q 'nothing asked' "$tmp/bare.err" || fail "a bare zavrec does not say what it wants"
+echo "files_and_words: passed"
