@@ -1,8 +1,8 @@
 #!/bin/sh
 # The frame rate the demo reports on each real-time host, beside the headless host's wall
-# rate: the window host on a virtual X display, and the terminal host in tmux. Each run
-# lasts about N seconds (default 5) and is ended with the key q (and one more for the
-# statistics window).
+# rate: the window host on a virtual X display, and the terminal host in tmux, run with
+# --unpaced (paced, each would give its 70 refreshes a second). Each run lasts about N seconds
+# (default 5) and is ended with the key q (and one more for the statistics window).
 # Usage: bench/hosts_fps.sh [bin-dir] [seconds] [model.plg]. Needs Xvfb, xdotool, xwd, netpbm, python3 and tmux.
 set -eu
 bin=$(cd "${1:-build/bin}" && pwd)
@@ -36,7 +36,7 @@ xvfb_pid=$!
 n=0
 while [ ! -s "$work/display" ] && [ "$n" -lt 50 ]; do sleep 0.1; n=$((n + 1)); done
 export DISPLAY=":$(cat "$work/display")"
-(cd "$work" && exec "$bin/zavdemo") >/dev/null 2>&1 </dev/null &
+(cd "$work" && exec "$bin/zavdemo" --unpaced) >/dev/null 2>&1 </dev/null &
 demo=$!
 sleep "$secs"
 win=$(xdotool search --onlyvisible --pid "$demo" 2>/dev/null | head -n 1)
@@ -52,7 +52,7 @@ echo "sdl (Xvfb): $(rate "$work/sdl.out") frames/s"
 unset DISPLAY
 
 # Terminal.
-tmux -L zavfps new-session -d -x 80 -y 30 "cd '$work' && '$bin/zavdemo'; sleep 60"
+tmux -L zavfps new-session -d -x 80 -y 30 "cd '$work' && '$bin/zavdemo' --unpaced; sleep 60"
 sleep "$secs"
 tmux -L zavfps send-keys q
 sleep 0.5
