@@ -13,6 +13,10 @@
 //   t.running(N)                  N pictures presented and the loop passing
 //   t.paced(P)                    paced (P true): one loop pass a picture presented, the
 //                                 model a step further in each; unpaced: many passes a picture
+//   t.turning(NAMES, { model })   the canvas read N times about 20 ms apart, each matched with
+//        the recorded frames NAMES (the model's 24 angles, in order) by the model window's lit
+//        pixels; the angles printed, and each step no more than the browser's frames since
+//        the last read allow (the model looks alike half a turn apart, so steps count mod 12)
 //   t.press(KEY)                  a key, by Playwright name ("x", "Escape", "ArrowUp")
 //   t.waitingKey()                the program is blocked in getch()
 //   t.ended()                     main() returned 0 and left text mode set
@@ -260,6 +264,57 @@ class Steps {
     // Paced, a pass waits for the picture it drew to be shown; a pass that drew nothing new
     // (none, in the demo) would not, and a key's pass may show twice.
     if (paced ? each > 1.1 : each < 10) throw new Error(`paced(${paced}): ${each.toFixed(2)} passes a picture`);
+  }
+
+  async turning(names, o) {
+    const palette = await this.page.evaluate(() => Module.zav.palette());
+    const [x0, y0, x1, y1] = o.model.rect;
+    // The model window's pixels, each its colour; the bouncing message's colours (palette
+    // 1, 4 and 14: its background, border and text) are left out wherever they are.
+    const message = new Set([1, 4, 14].map((i) => (palette[3 * i] << 16) | (palette[3 * i + 1] << 8) | palette[3 * i + 2]));
+    const pixels = (rgba) => {
+      const px = [];
+      for (let y = y0 * CH; y < (y1 + 1) * CH; y++)
+        for (let x = x0 * CW; x < (x1 + 1) * CW; x++) {
+          const i = (y * W + x) * 4;
+          px.push((rgba[i] << 16) | (rgba[i + 1] << 8) | rgba[i + 2]);
+        }
+      return px;
+    };
+    const lit = (rgba) => {   // 1 lit, 0 the background, -1 the message
+      const px = pixels(rgba);
+      const count = new Map();
+      for (const c of px) count.set(c, (count.get(c) || 0) + 1);
+      const bg = [...count.entries()].sort((a, b) => b[1] - a[1])[0][0];
+      return px.map((c) => (message.has(c) ? -1 : c !== bg ? 1 : 0));
+    };
+    const frames = names.map((n) => lit(rawToRgba(fs.readFileSync(path.join(this.framesDir, n)), palette)));
+    const angles = [], times = [], scores = [];
+    for (let k = 0; k < 12; k++) {
+      const shown = lit(await this.canvas());
+      times.push(Date.now());
+      let best = 0, bestScore = -1;
+      frames.forEach((f, n) => {
+        let both = 0, either = 0;
+        for (let i = 0; i < f.length; i++) {
+          if (f[i] < 0 || shown[i] < 0) continue;
+          both += f[i] && shown[i];
+          either += f[i] || shown[i];
+        }
+        const score = either ? both / either : 0;
+        if (score > bestScore) { best = n + 1; bestScore = score; }
+      });
+      angles.push(best);
+      scores.push(bestScore);
+      await new Promise((r) => setTimeout(r, 20));
+    }
+    console.log(`turning: angles ${angles.join(' ')} (scores ${scores.map((v) => v.toFixed(2)).join(' ')}), a read every ${Math.round((times[11] - times[0]) / 11)} ms`);
+    for (let k = 1; k < angles.length; k++) {
+      const step = (((angles[k] - angles[k - 1]) % 12) + 12) % 12;
+      const allowed = Math.ceil((times[k] - times[k - 1]) * 61 / 1000) + 1;
+      if (allowed < 11 && step > allowed)
+        throw new Error(`turning: the model went from angle ${angles[k - 1]} to ${angles[k]} in ${times[k] - times[k - 1]} ms`);
+    }
   }
 
   press(key) { return this.page.keyboard.press(key); }

@@ -8,12 +8,15 @@ const bouncing = [{ text: 'Bouncing Message', rect: [-1, -2, 17, 1] }];
 const model = { rect: [0, 0, 25, 12], minPixels: 300 };
 
 module.exports = {
-  zavrec: ['--raw', '5:intro.raw', '--key', '40:?', '--raw', '45:help.raw', '--key', '60:x',
+  // angleN.raw: the model's 24 angles, the first 24 passes.
+  zavrec: [...Array.from({ length: 24 }, (_, n) => ['--raw', `${n + 1}:angle${n + 1}.raw`]).flat(),
+           '--raw', '5:intro.raw', '--key', '40:?', '--raw', '45:help.raw', '--key', '60:x',
            '--raw', '70:after-help.raw', '--key', '80:q', '--raw', 'end:stats.raw'],
 
   async steps(t) {
     await t.running(3);
     await t.paced(true);
+    await t.turning(Array.from({ length: 24 }, (_, n) => `angle${n + 1}.raw`), { model });
     await t.text('This is a demo of the');
     await t.text('Hit ? for more info...');
     await t.frame('intro.raw', { moving: bouncing, model });
