@@ -211,7 +211,7 @@ private:
     }
 
     static constexpr unsigned detect_timeout_ms = 200;
-    static constexpr uint64_t frame_us = 20000;   // 50 pictures a second
+    static constexpr uint64_t frame_us = refresh_us;   // unpaced too, a picture each refresh
     static constexpr int backlog_limit = 32768;   // bytes the terminal may lag before waiting
 
     // The terminal in our mode, or about to be again after a suspend.
