@@ -116,6 +116,30 @@ set -- $(lit_percent "$tmp/shot.xwd")
 echo "sdl_xvfb: screenshot $2x$3, $1 % lit"
 [ "$1" -ge "$ZAV_E2E_MIN_LIT" ] || fail "only $1 % of the picture is lit, want $ZAV_E2E_MIN_LIT %"
 
+# Paced, the model turns a step a picture: screenshots one after another, each matched with
+# the recorder's 24 angles, never move on by more than the refreshes between them allow (it
+# looks alike half a turn apart, so steps count mod 12). Unpaced, it jumps anywhere.
+if [ "$ZAV_E2E_KEYS" = "$default_keys" ] && command -v python3 >/dev/null 2>&1 && [ -x "$bin/zavrec" ]; then
+  mkdir "$tmp/angles"
+  args=""
+  for n in $(seq 1 24); do args="$args --raw $n:$tmp/angles/$n.raw"; done
+  (cd "$bin" && ./zavrec $args >/dev/null) || fail "the recorder could not make the model's angles"
+  for i in 1 2 3 4 5 6 7 8; do
+    xwd -id "$wid" -silent >"$tmp/turn$i.xwd"
+    date +%s%N >>"$tmp/turn.times"
+  done
+  shots=""
+  for i in 1 2 3 4 5 6 7 8; do
+    xwdtopnm "$tmp/turn$i.xwd" >"$tmp/turn$i.ppm" 2>/dev/null
+    shots="$shots $tmp/turn$i.ppm"
+  done
+  python3 "$here/../../bench/model_angle.py" "$tmp/angles" $shots >"$tmp/angles.txt" || fail "could not match the angles"
+  sh "$here/paced_steps.sh" "$tmp/angles.txt" "$tmp/turn.times" >"$tmp/steps.txt"
+  ok=$?
+  echo "sdl_xvfb: paced, $(cat "$tmp/steps.txt" | head -n 1)"
+  [ "$ok" = 0 ] || fail "paced, yet $(tail -n 1 "$tmp/steps.txt")"
+fi
+
 # Resizing keeps the program going and the picture in the window.
 xdotool windowsize "$wid" 800 500 || fail "could not resize the window"
 sleep 0.3

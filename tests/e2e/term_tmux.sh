@@ -27,6 +27,7 @@ ZAV_E2E_QUIT_KEYS=${ZAV_E2E_QUIT_KEYS-"q"}
 ZAV_E2E_END_KEYS=${ZAV_E2E_END_KEYS-"q q"}
 
 bin=${1:?usage: term_tmux.sh BIN_DIR}
+here=$(cd "$(dirname "$0")" && pwd)
 if ! command -v tmux >/dev/null 2>&1; then
   echo "term_tmux: skipped: tmux is not installed"
   exit 77
@@ -143,6 +144,29 @@ sextants=$(screen_text | LC_ALL=C grep -c "$(printf '\360\237\254')")
 [ "$sextants" -ge 3 ] || fail "the model window shows no sextant blocks"
 if [ -n "$ZAV_E2E_TEXT" ]; then
   wait_text "$ZAV_E2E_TEXT" 30 || fail "the screen does not show '$ZAV_E2E_TEXT'"
+fi
+# Paced, the model turns a step a picture: captures one after another, each matched with the
+# recorder's 24 angles as this host draws them (bench's term_angles, when built), never move
+# on by more than the refreshes between them allow (steps count mod 12: the model looks alike
+# half a turn apart). Unpaced, it jumps anywhere.
+if [ "$ZAV_E2E_STEPS" = "$default_steps" ] && [ -x "$bin/term_angles" ] && [ -x "$bin/zavrec" ]; then
+  mkdir "$tmp/angles"
+  args=""
+  for n in $(seq 1 24); do args="$args --raw $n:$tmp/angles/$n.raw"; done
+  (cd "$bin" && ./zavrec $args >/dev/null) || fail "the recorder could not make the model's angles"
+  caps=""
+  for i in 1 2 3 4 5 6 7 8; do
+    tm capture-pane -p -t e2e >"$tmp/turn$i.txt"
+    date +%s%N >>"$tmp/turn.times"
+    caps="$caps $tmp/turn$i.txt"
+    sleep 0.015
+  done
+  # The 53x25 screen in the middle of the 80x30 pane.
+  "$bin/term_angles" "$bin/vga.fnt" "$tmp/angles" 13 2 $caps >"$tmp/angles.txt" || fail "could not match the angles"
+  sh "$here/paced_steps.sh" "$tmp/angles.txt" "$tmp/turn.times" >"$tmp/steps.txt"
+  ok=$?
+  echo "term_tmux: paced, $(cat "$tmp/steps.txt" | head -n 1)"
+  [ "$ok" = 0 ] || fail "paced, yet $(tail -n 1 "$tmp/steps.txt")"
 fi
 while read -r key text; do
   [ -n "$key" ] || continue
