@@ -2,17 +2,17 @@
 /// The order in which the program's long-lived objects are made and unmade: the
 /// init_priority of the statics that need one (lower is built earlier and destroyed later).
 ///
-///   the options      start_order::options: a program that reads its own command line before
-///                    the screen opens the host does it in a constructor of this priority
-///   the emulated PC  made at its first use, never destroyed (platform/dos.cpp)
-///   the host         opened at that first use, inside the screen's constructor, and never
-///                    destroyed (platform/host.h), so it sees the screen's last mode switch
-///   the screen       start_order::screen; its destructor switches back to text mode after
-///                    main has returned
-///   the manager      start_order::manager: built after the screen and destroyed before it,
-///                    so its last repaints still reach a live screen
+/// - the options: start_order::options; a program that reads its own command line before
+///   the screen opens the host does it in a constructor of this priority
+/// - the emulated PC: made at its first use, never destroyed (platform/dos.cpp)
+/// - the host: opened at that first use, inside the screen's constructor, and never
+///   destroyed (platform/host.h), so it sees the screen's last mode switch
+/// - the screen: start_order::screen; its destructor switches back to text mode after main
+///   has returned
+/// - the manager: start_order::manager, built after the screen and destroyed before it, so
+///   its last repaints still reach a live screen
 ///
-/// Both come before every static without a priority, so any of those may use them.
+/// All come before every static without a priority, so any of those may use them.
 #pragma once
 
 /// init_priority values of the long-lived statics (GCC and Clang's attribute).
