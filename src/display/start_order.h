@@ -12,7 +12,7 @@
 /// - the manager: start_order::manager, built after the screen and destroyed before it, so
 ///   its last repaints still reach a live screen
 ///
-/// All come before every static without a priority, so any of those may use them.
+/// The three priorities come before every static without one, so any of those may use them.
 #pragma once
 
 /// init_priority values of the long-lived statics (GCC and Clang's attribute).
