@@ -1,33 +1,37 @@
-// The terminal host: the emulated PC's screen in a terminal, keys read raw. Where the
-// terminal shows images (kitty's graphics protocol or sixel, asked of it at the start;
-// hosts/term/term_detect.h) the screen is one picture in true pixels (term_pixels.h).
-// Elsewhere its 53 x 25 cells are 53 x 25 cells of the terminal (term_cells.h): vga.fnt
-// (found as the program finds it) tells text cells, shown as their characters, from pixel
-// cells, shown as sextant blocks (or quadrants with ZAV_TERM_GRAPHICS=quadrants), in 24-bit
-// colour where COLORTERM says so, else in the 256-colour palette where TERM names it, else
-// in the 16 colours. A terminal shrunk below 53 x 25 cells (and too small for the pixels)
-// while the program runs shows a notice in place of the picture until it grows.
-//
-// Life cycle: open_host() checks the terminal and asks what it shows; graphics mode (13h)
-// takes it over (raw input, alternate screen, hidden cursor) and text mode (03h) gives it
-// back, with no image left. It is also given back at exit, on SIGINT, SIGTERM, SIGHUP and
-// SIGQUIT, on fatal signals and around a suspend (Ctrl-Z). The keyboard is polled from
-// inside the platform calls; the picture is worked out and written by a painter thread of
-// the host's own, from a copy of the frame buffer handed over at each display refresh, so a
-// slow terminal never slows the program. The host object is never deleted
-// (hosts/real_time_host.h).
+/// \file
+/// The terminal host: the emulated PC's screen in a terminal, keys read raw. Where the
+/// terminal shows images (kitty's graphics protocol or sixel, asked of it at the start;
+/// hosts/term/term_detect.h) the screen is one picture in true pixels (term_pixels.h).
+/// Elsewhere its 53 x 25 cells are 53 x 25 cells of the terminal (term_cells.h): vga.fnt
+/// (found as the program finds it) tells text cells, shown as their characters, from pixel
+/// cells, shown as sextant blocks (or quadrants with ZAV_TERM_GRAPHICS=quadrants), in 24-bit
+/// colour where COLORTERM says so, else in the 256-colour palette where TERM names it, else
+/// in the 16 colours. A terminal shrunk below 53 x 25 cells (and too small for the pixels)
+/// while the program runs shows a notice in place of the picture until it grows.
+///
+/// Life cycle: open_host() checks the terminal and asks what it shows; graphics mode (13h)
+/// takes it over (raw input, alternate screen, hidden cursor) and text mode (03h) gives it
+/// back, with no image left. It is also given back at exit, on SIGINT, SIGTERM, SIGHUP and
+/// SIGQUIT, on fatal signals and around a suspend (Ctrl-Z). The keyboard is polled from
+/// inside the platform calls; the picture is worked out and written by a painter thread of
+/// the host's own, from a copy of the frame buffer handed over at each display refresh, so a
+/// slow terminal never slows the program. The host object is never deleted
+/// (hosts/real_time_host.h).
 #pragma once
 
 #include "platform/host.h"
 
 #include <string>
 
+/// The terminal host.
 namespace dos::term {
 
-constexpr unsigned min_cols = 53, min_rows = 25;
+constexpr unsigned min_cols = 53;   ///< the fewest columns of characters it shows the cells in
+constexpr unsigned min_rows = 25;   ///< the fewest rows of characters it shows the cells in
 
-// nullptr, with the reason in why, when standard input or output is not a terminal or the
-// terminal is smaller than 53 x 25.
+/// Open the terminal host for the rest of the run (a program's boot_host() returns it);
+/// nullptr, with the reason in why, when standard input or output is not a terminal or the
+/// terminal is smaller than 53 x 25 (and cannot show the screen as pixels in less).
 Host* open_host(std::string& why);
 
 }  // namespace dos::term
