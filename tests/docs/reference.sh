@@ -6,7 +6,7 @@ set -eu
 doxygen=$1 doxyfile=$2 src=$3
 shift 3
 for h in "$@"; do
-  grep -q '^/// \\file' "$src/$h" || { echo "reference: $h has no /// \\file comment"; exit 1; }
+  grep -q '^/// \\file' "$src/$h" || { printf 'reference: %s has no /// \\file comment\n' "$h"; exit 1; }
 done
 cd "$(dirname "$doxyfile")"
 "$doxygen" "$doxyfile"
