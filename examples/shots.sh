@@ -17,11 +17,11 @@ for ex in first stack foo pixels plg viewer octahedron mywindow; do
   cmake --build "$work/$ex" >/dev/null
 done
 
-# The programs read vga.fnt and zav-hack.plg from the folder they run in.
+# They run in an empty folder and find vga.fnt and zav-hack.plg where the package is; the
+# viewer is given a copy of the model, so that its status line names it as the guide shows.
 run="$work/run"
 rm -rf "$run"
 mkdir -p "$run"
-cp "$prefix/share/zav/"* "$run/"
 cd "$run"
 ZAV_RECORD="100:$out/first.png" "$work/first/first-rec"
 "$work/stack/stack" "$out/stack"
@@ -29,6 +29,7 @@ ZAV_RECORD="100:$out/first.png" "$work/first/first-rec"
 "$work/pixels/pixels" "$out/pixels.png"
 "$work/plg/plg" "$out/plg.png"
 "$work/mywindow/mywindow" "$out/mywindow.png"
+cp "$prefix/share/zav/zav-hack.plg" .
 ZAV_RECORD="2:ext:75 3:ext:75 4:ext:72 5:ext:75 6:$out/viewer.png" "$work/viewer/viewer-rec" zav-hack.plg
 ZAV_RECORD="40:$out/octahedron.png" "$work/octahedron/octahedron-rec"
 # A model that cannot be read is said plainly, with status 1.

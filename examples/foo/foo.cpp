@@ -6,6 +6,7 @@
 // a string literal of its own, so that no hexadecimal escape runs on into the text after it
 // ("\x01\xC3\x05" "Row" is five bytes; "\x01\xC3\x05Row" would not compile as meant).
 #include "display/vga.h"
+#include "hosts/files/data_files.h"
 #include "hosts/headless/headless.h"
 #include "manager/winmgr.h"
 #include "platform/dos.h"
@@ -18,6 +19,8 @@ int main(int argc, char** argv) {
     const char* out = argc > 1 ? argv[1] : "foo.png";
     dos::headless::install();
     VGA_Screen screen;
+    const std::string font = dos::files::find_data_file("vga.fnt", dos::files::font_bytes);
+    if (!font.empty()) loadfont(font.c_str());   // else it has said so, and text is blank
     Master_Of_Winds.init(&screen);
     Master_Of_Winds.cursor_off();
 

@@ -4,6 +4,7 @@
 // writes mywindow.png (or the file given).
 #include "display/screen.h"
 #include "display/vga.h"
+#include "hosts/files/data_files.h"
 #include "hosts/headless/headless.h"
 #include "manager/win.h"
 #include "manager/winmgr.h"
@@ -76,6 +77,8 @@ int main(int argc, char** argv) {
     const char* out = argc > 1 ? argv[1] : "mywindow.png";
     dos::headless::install();
     VGA_Screen screen;
+    const std::string font = dos::files::find_data_file("vga.fnt", dos::files::font_bytes);
+    if (!font.empty()) loadfont(font.c_str());   // else it has said so, and text is blank
     Master_Of_Winds.init(&screen);
     Master_Of_Winds.cursor_off();
 

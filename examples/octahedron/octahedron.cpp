@@ -2,6 +2,7 @@
 // code, with no file, turned every frame until a key is pressed. Like the first program it
 // runs on the host it is linked with.
 #include "display/vga.h"
+#include "hosts/files/data_files.h"
 #include "manager/winmgr.h"
 #include "pixel/vrwin.h"
 #include "platform/dos.h"
@@ -45,7 +46,10 @@ public:
 };
 
 int main() {
+    // Looked for before the screen takes the display, so that what is said is seen.
+    const std::string font = dos::files::find_data_file("vga.fnt", dos::files::font_bytes);
     VGA_Screen screen;
+    if (!font.empty()) loadfont(font.c_str());   // else text shows as plain cells
     Master_Of_Winds.init(&screen);
     Master_Of_Winds.cursor_off();
 

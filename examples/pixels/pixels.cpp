@@ -1,7 +1,8 @@
 // Pixel windows: lines clipped to a window, a Game of Life from a pattern laid out by hand,
 // and a model turned and drawn. Runs on the headless host and writes pixels.png (or the
-// file given); it reads zav-hack.plg from the current folder.
+// file given). It finds vga.fnt and zav-hack.plg as the first program does.
 #include "display/vga.h"
+#include "hosts/files/data_files.h"
 #include "hosts/headless/headless.h"
 #include "manager/winmgr.h"
 #include "pixel/grafwin.h"
@@ -17,6 +18,8 @@ int main(int argc, char** argv) {
     const char* out = argc > 1 ? argv[1] : "pixels.png";
     dos::headless::install();
     VGA_Screen screen;
+    const std::string font = dos::files::find_data_file("vga.fnt", dos::files::font_bytes);
+    if (!font.empty()) loadfont(font.c_str());   // else it has said so, and text is blank
     Master_Of_Winds.init(&screen);
     Master_Of_Winds.cursor_off();
 
@@ -48,7 +51,9 @@ int main(int argc, char** argv) {
     // A model: turned in whole degrees about the vertical axis and then the x axis, drawn once.
     PLGWindow model(0, 13, 25, 24);
     model.open();
-    if (!model.load_model("zav-hack.plg")) std::fprintf(stderr, "pixels: no zav-hack.plg here\n");
+    const std::string plg = dos::files::find_data_file("zav-hack.plg");
+    if (!plg.empty() && !model.load_model(plg.c_str()))
+        dos::files::report_data_file("zav-hack.plg", plg, "it is not a PLG model");
     model.rotate_Y(-30);
     model.rotate_X(15);
     model.render();

@@ -3,6 +3,7 @@
 // Runs on the headless host, writes its PLG files into the current folder and plg.png (or
 // the file given).
 #include "display/vga.h"
+#include "hosts/files/data_files.h"
 #include "hosts/headless/headless.h"
 #include "manager/winmgr.h"
 #include "pixel/plgwin.h"
@@ -53,6 +54,8 @@ int main(int argc, char** argv) {
     const char* out = argc > 1 ? argv[1] : "plg.png";
     dos::headless::install();
     VGA_Screen screen;
+    const std::string font = dos::files::find_data_file("vga.fnt", dos::files::font_bytes);
+    if (!font.empty()) loadfont(font.c_str());   // else it has said so, and text is blank
     Master_Of_Winds.init(&screen);
     Master_Of_Winds.cursor_off();
 

@@ -2,6 +2,7 @@
 // who owns which cell after each step. Runs on the headless host and writes a picture of
 // each step: stack-1.png, stack-2.png, stack-3.png (or PREFIX-N.png with a prefix given).
 #include "display/vga.h"
+#include "hosts/files/data_files.h"
 #include "hosts/headless/headless.h"
 #include "manager/winmgr.h"
 #include "text/bufwin.h"
@@ -29,6 +30,8 @@ int main(int argc, char** argv) {
     if (argc > 1) prefix = argv[1];
     dos::headless::install();
     VGA_Screen screen;
+    const std::string font = dos::files::find_data_file("vga.fnt", dos::files::font_bytes);
+    if (!font.empty()) loadfont(font.c_str());   // else it has said so, and text is blank
     Master_Of_Winds.init(&screen);
     Master_Of_Winds.cursor_off();
 

@@ -4,12 +4,14 @@
 // It uses only the library and the emulated PC; the host is what it is linked with (see
 // CMakeLists.txt): a window, the terminal, or the recorder.
 #include "display/vga.h"
+#include "hosts/files/data_files.h"
 #include "manager/winmgr.h"
 #include "pixel/plgwin.h"
 #include "platform/dos.h"
 #include "text/foowin.h"
 
 #include <cstdio>
+#include <string>
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -25,7 +27,10 @@ int main(int argc, char** argv) {
         }
     }
 
+    // Looked for before the screen takes the display, so that what is said is seen.
+    const std::string font = dos::files::find_data_file("vga.fnt", dos::files::font_bytes);
     VGA_Screen screen;
+    if (!font.empty()) loadfont(font.c_str());   // else text shows as plain cells
     Master_Of_Winds.init(&screen);
     Master_Of_Winds.cursor_off();
 
