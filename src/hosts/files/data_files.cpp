@@ -16,8 +16,13 @@ extern "C" const char* zav_package_data_dir() __attribute__((weak));
 namespace dos::files {
 namespace {
 
-std::set<std::string> reported;   // each file's problem is said once
-bool all_ok = true;
+// Each file's problem is said once. Made at its first use: the terminal host looks for the
+// font while it opens, inside the screen's constructor, before the statics of this file.
+std::set<std::string>& reported() {
+    static std::set<std::string> names;
+    return names;
+}
+bool all_ok = true;   // constant-initialised, so right before any constructor runs
 
 std::string executable_folder() {
     char path[PATH_MAX];
@@ -34,7 +39,7 @@ std::string program_name() {
 
 void say(const std::string& name, const std::string& text) {
     all_ok = false;
-    if (!reported.insert(name).second) return;
+    if (!reported().insert(name).second) return;
     std::fprintf(stderr, "%s: %s\n", program_name().c_str(), text.c_str());
 }
 
