@@ -336,8 +336,9 @@ private:
         if (!g_taken) return true;
         if (g_winch) {
             g_winch = 0;
-            unsigned w = min_cols, h = min_rows;
-            terminal_size(w, h);
+            unsigned w = min_cols, h = min_rows, cw = 0, ch = 0;
+            terminal_size(w, h, &cw, &ch);
+            if (cw > 0 && ch > 0) cell_w_ = cw, cell_h_ = ch;   // a new font size, say
             out_ = "\x1b[0m\x1b[2J";
             out_ += g_images_off;
             shown_ = pixels_ && fit_pixels(w, h, cell_w_, cell_h_, layout_) ? Shown::pixels
