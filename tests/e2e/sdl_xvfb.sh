@@ -122,11 +122,14 @@ echo "sdl_xvfb: screenshot $2x$3, $1 % lit"
 if [ "$ZAV_E2E_KEYS" = "$default_keys" ] && command -v python3 >/dev/null 2>&1 && [ -x "$bin/zavrec" ]; then
   mkdir "$tmp/angles"
   args=""
-  for n in $(seq 1 24); do args="$args --raw $n:$tmp/angles/$n.raw"; done
+  # 24 passes in a row with the bouncing message below the model, as it is by then here.
+  for n in $(seq 1 24); do args="$args --raw $((n + 120)):$tmp/angles/$n.raw"; done
   (cd "$bin" && ./zavrec $args >/dev/null) || fail "the recorder could not make the model's angles"
+  sleep 1
   for i in 1 2 3 4 5 6 7 8; do
+    start=$(date +%s%N)
     xwd -id "$wid" -silent >"$tmp/turn$i.xwd"
-    date +%s%N >>"$tmp/turn.times"
+    echo "$start $(date +%s%N)" >>"$tmp/turn.times"
   done
   shots=""
   for i in 1 2 3 4 5 6 7 8; do

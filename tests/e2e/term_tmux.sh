@@ -156,8 +156,9 @@ if [ "$ZAV_E2E_STEPS" = "$default_steps" ] && [ -x "$bin/term_angles" ] && [ -x 
   (cd "$bin" && ./zavrec $args >/dev/null) || fail "the recorder could not make the model's angles"
   caps=""
   for i in 1 2 3 4 5 6 7 8; do
+    start=$(date +%s%N)
     tm capture-pane -p -t e2e >"$tmp/turn$i.txt"
-    date +%s%N >>"$tmp/turn.times"
+    echo "$start $(date +%s%N)" >>"$tmp/turn.times"
     caps="$caps $tmp/turn$i.txt"
     sleep 0.015
   done
