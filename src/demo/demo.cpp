@@ -14,7 +14,12 @@ const char* msgbuf[MSGBUF_COUNT] = {"PLG Window Demo ", "Bouncing Message"};
 namespace {
 
 const char model_name[] = "zav-hack.plg";
-std::string model_file = model_name;   // where the scene loads it from
+// Where the scene loads the model from. Made at its first use: zavdemo looks for its files
+// before the screen is built, and so before this file's statics.
+std::string& model_file() {
+    static std::string file = model_name;
+    return file;
+}
 
 const char* const intro_text[] = {
     "This is a demo of the\n",
@@ -49,7 +54,7 @@ public:
 
         model = new PLGWindow(0, 0, 25, 12);
         model->open();
-        model->load_model(model_file.c_str());
+        model->load_model(model_file().c_str());
         model->render();
 
         message = new MessageWindow(0, 0, 18, 3, 5, 20, 30, MSGBUF_COUNT, msgbuf);
@@ -145,14 +150,20 @@ Scene& demo_scene() {
 
 bool load_demo_files() {
     using namespace dos::files;
+    static bool looked = false;   // once, whether before the screen or in demo_main
+    if (looked) return data_files_ok();
+    looked = true;
+    // Loaded into the font table before or after the screen is built: the screen's own read
+    // of "vga.fnt" changes nothing when the current folder has none, and reads the same file
+    // when it has.
     const std::string font = find_data_file("vga.fnt", font_bytes);
     if (!font.empty()) loadfont(font.c_str());
 
-    model_file = find_data_file(model_name);
-    if (!model_file.empty()) {
+    model_file() = find_data_file(model_name);
+    if (!model_file().empty()) {
         PLGWindow probe(0, 0, 25, 12);   // never opened: nothing is drawn
-        if (!probe.load_model(model_file.c_str()))
-            report_data_file(model_name, model_file, "not a whole PLG model (vertices, then polygons)");
+        if (!probe.load_model(model_file().c_str()))
+            report_data_file(model_name, model_file(), "not a whole PLG model (vertices, then polygons)");
     }
     return data_files_ok();
 }

@@ -50,6 +50,8 @@ __attribute__((constructor(start_order::options))) static void read_options(int 
         std::fprintf(stderr, "zavdemo: unknown argument '%s'\n\n%s", argv[i], help);
         std::exit(2);
     }
+    // The data files too: what is said of them must show before the terminal is taken.
+    load_demo_files();
 }
 #endif
 
