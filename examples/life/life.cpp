@@ -79,6 +79,11 @@ int main(int argc, char** argv) {
     bool paused = false, quit = false, step = false, told = false;
     long generation = 0;
     char line[64];
+    auto show_generation = [&] {
+        if (told) return;   // the settled line stays until the next seed
+        std::snprintf(line, sizeof line, "generation %ld%s", generation, paused ? ", paused" : "");
+        status(info, line);
+    };
     while (!quit) {
         if (!paused || step) {
             life.render();
@@ -89,15 +94,17 @@ int main(int argc, char** argv) {
                 status(info, line);
                 info.puts("\x01\x0C" "\x01\x58");   // a quarter note, the A of 440 Hz
                 told = true;
-            } else if (!told) {
-                std::snprintf(line, sizeof line, "generation %ld%s", generation, paused ? ", paused" : "");
-                status(info, line);
             }
+            show_generation();
         }
         if (frames > 0 && generation >= frames) break;
-        if (!dos::kbhit()) continue;
+        // Paused, nothing changes: wait for a key rather than poll for one.
+        if (!paused && !dos::kbhit()) continue;
         switch (dos::getch()) {
-        case ' ': paused = !paused; break;
+        case ' ':
+            paused = !paused;
+            show_generation();
+            break;
         case 'n': step = paused = true; break;
         case 's':
             life.seed(60);
