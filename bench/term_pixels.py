@@ -11,7 +11,8 @@ zavdemo runs on a pseudo-terminal of 100x40 cells of 10x20 pixels (the picture a
 (ESC [ ? 2026 h). After SECONDS the key q brings up the statistics; their text is read
 back from what the terminal would show (kitty's and sixel images decoded here, cells
 read as characters) and the frame rate printed with the counts. PIN runs zavdemo on those
-CPUs only (taskset -c); SHOW=1 prints the text read back.
+CPUs only (taskset -c); SHOW=1 prints the text read back. Exit 0 when the statistics were
+read back and zavdemo ended with status 0, else 1.
 """
 import os
 import pty
@@ -248,7 +249,9 @@ def main():
     span = t_end - t0
     print("%s %s: %.0f bytes/s, %.1f pictures/s, statistics %s frames/s (status %d)"
           % (mode, "unpaced" if unpaced else "paced", total / span, pictures / span, rate, proc.returncode))
+    # Exit 1 when the statistics could not be read back from the picture, or zavdemo failed.
+    return 0 if m and proc.returncode == 0 else 1
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())

@@ -5,7 +5,8 @@
 # SIGTERM and a fatal signal each restore the terminal too; shrunk below 53x25 while it runs
 # it says so in place of the picture and draws it again once large enough; the 256-colour
 # palette where the terminal has no 24-bit colour; and a terminal smaller than 53x25 at the
-# start is refused with a clear message and status 2.
+# start is refused with a clear message and status 2, and so is a ZAV_TERM_GRAPHICS the host
+# does not know. The pixel cells of the model window are sextants, the text is text.
 #
 # Usage: term_tmux.sh BIN_DIR. Exit 0 pass, 1 fail, 77 skipped (tmux is missing).
 # Needs (Debian): tmux.
@@ -241,6 +242,13 @@ wait_text "ZAV_STATUS=" 50 || fail "zavdemo did not end in a 50x20 terminal"
 wait_text "ZAV_STATUS=2" 1 || fail "zavdemo in a 50x20 terminal: want status 2"
 wait_text "53x25" 1 || fail "zavdemo in a 50x20 terminal does not say it needs 53x25"
 screen_text | grep -q "Try one of" && fail "a terminal too small is answered with advice for no terminal"
+
+# Run 7: a way of drawing the host does not have is refused, naming the choices.
+new_session 80 30
+tm send-keys -t e2e "ZAV_TERM_GRAPHICS=pixels ./zavdemo; echo ZAV_STATUS=\$?" Enter
+wait_text "ZAV_STATUS=" 50 || fail "zavdemo did not end with ZAV_TERM_GRAPHICS=pixels"
+wait_text "ZAV_STATUS=2" 1 || fail "ZAV_TERM_GRAPHICS=pixels: want status 2"
+wait_text "not one of sixel, kitty, blocks, quadrants" 1 || fail "ZAV_TERM_GRAPHICS=pixels: the choices are not named"
 [ "$(pane '#{alternate_on}')" = 0 ] || fail "a refused start left the alternate screen on"
 
 echo "term_tmux: passed"
