@@ -13,24 +13,27 @@ namespace {
 const char help[] =
     "usage: zavdemo [--unpaced]\n"
     "\n"
-    "The demonstration of ZAV, a character-cell windowing library for a 320x200, 256-colour\n"
-    "VGA screen: an intro text, a turning wire-frame model and a message bouncing over both.\n"
-    "It opens a window when there is a display, else it uses the terminal (at least 53x25).\n"
+    "The demonstration of ZAV, a character-cell windowing library for a 320x200,\n"
+    "256-colour VGA screen: an intro text, a turning wire-frame model and a message\n"
+    "bouncing over both. It opens a window when there is a display, else it uses the\n"
+    "terminal (at least 53x25).\n"
     "\n"
     "Keys:\n"
     "  ?          help (the next key closes it)\n"
-    "  X x Y y    the model window one column wider, narrower, one row taller, shorter\n"
-    "  any other  ends the run and shows its ticks, frames and frame rate; a key then exits\n"
+    "  X x Y y    the model window a column wider, narrower, a row taller, shorter\n"
+    "  any other  ends the run and shows its ticks, frames and frame rate;\n"
+    "             a key then exits\n"
     "  Alt+Enter  full screen, in the window\n"
     "\n"
     "Options:\n"
-    "  --unpaced  run flat out: the statistics then give the library's speed. By default the\n"
-    "             program shows every frame it draws, one per display refresh (70 a second),\n"
+    "  --unpaced  run flat out: the statistics then give the library's speed.\n"
+    "             By default every frame drawn is shown, one per display refresh,\n"
     "             and the statistics give about 70 frames a second.\n"
     "  --help     this text\n"
     "\n"
-    "Files: the font vga.fnt and the model zav-hack.plg, looked for in the current folder,\n"
-    "then beside this program, then in the installed data folder (share/zav).\n";
+    "Files: the font vga.fnt and the model zav-hack.plg, looked for in the current\n"
+    "folder, then beside this program, then in the installed data folder\n"
+    "(share/zav).\n";
 
 }  // namespace
 

@@ -56,17 +56,22 @@ const char usage_text[] =
     "              [--gif FILE [--from F] [--to G]] [--scale S] [--strict]\n"
     "\n"
     "Runs the demo on a virtual clock and writes pictures of chosen frames.\n"
-    "  F            a frame number from 1 (the loop's first pass), or 'end': the statistics\n"
-    "  --key F:K    a key at frame F: a character, esc, enter, 0xNN or ext:NN (0, then NN)\n"
-    "  --png F:FILE the screen at frame F as a PNG of 320x200 times --scale\n"
-    "  --raw F:FILE the screen at frame F as its 64,000 palette indices, row by row\n"
-    "  --gif FILE   frames --from F (default 1) --to G (default: the end of the loop) as a GIF\n"
-    "  --fps N      virtual frames a second (default 70)\n"
-    "  --scale S    picture scale, 1 to 16 (default 1)\n"
-    "  --strict     fail (status 1) when the font or the model is missing or does not load\n"
-    "After the last frame asked for, the recorder quits the demo itself. It prints, last,\n"
-    "frames=N ticks=T. The font vga.fnt and the model zav-hack.plg are looked for in the\n"
-    "current folder, then beside this program, then in the installed data folder (share/zav).\n";
+    "  F             a frame number from 1 (the loop's first pass), or 'end' (the\n"
+    "                statistics window)\n"
+    "  --key F:K     a key at frame F: a character, esc, enter, 0xNN or ext:NN\n"
+    "                (0, then NN)\n"
+    "  --png F:FILE  the screen at frame F as a PNG of 320x200 times --scale\n"
+    "  --raw F:FILE  the screen at frame F as its 64,000 palette indices, by rows\n"
+    "  --gif FILE    frames --from F (default 1) --to G (default: the end of the\n"
+    "                loop) as a GIF\n"
+    "  --fps N       virtual frames a second (default 70)\n"
+    "  --scale S     picture scale, 1 to 16 (default 1)\n"
+    "  --strict      fail (status 1) when the font or the model is missing or does\n"
+    "                not load\n"
+    "After the last frame asked for, the recorder quits the demo itself. It prints,\n"
+    "last, frames=N ticks=T. The font vga.fnt and the model zav-hack.plg are looked\n"
+    "for in the current folder, then beside this program, then in the installed\n"
+    "data folder (share/zav).\n";
 
 [[noreturn]] void usage(const std::string& why) {
     std::fprintf(stderr, "zavrec: %s\n%s", why.c_str(), usage_text);
