@@ -126,13 +126,13 @@ if [ "$ZAV_E2E_KEYS" = "$default_keys" ] && command -v python3 >/dev/null 2>&1 &
   for n in $(seq 1 24); do args="$args --raw $((n + 120)):$tmp/angles/$n.raw"; done
   (cd "$bin" && ./zavrec $args >/dev/null) || fail "the recorder could not make the model's angles"
   sleep 1
-  for i in 1 2 3 4 5 6 7 8; do
+  for i in $(seq 1 12); do
     start=$(date +%s%N)
     xwd -id "$wid" -silent >"$tmp/turn$i.xwd"
     echo "$start $(date +%s%N)" >>"$tmp/turn.times"
   done
   shots=""
-  for i in 1 2 3 4 5 6 7 8; do
+  for i in $(seq 1 12); do
     xwdtopnm "$tmp/turn$i.xwd" >"$tmp/turn$i.ppm" 2>/dev/null
     shots="$shots $tmp/turn$i.ppm"
   done
@@ -140,7 +140,7 @@ if [ "$ZAV_E2E_KEYS" = "$default_keys" ] && command -v python3 >/dev/null 2>&1 &
   sh "$here/paced_steps.sh" "$tmp/angles.txt" "$tmp/turn.times" >"$tmp/steps.txt"
   ok=$?
   echo "sdl_xvfb: paced, $(cat "$tmp/steps.txt" | head -n 1)"
-  [ "$ok" = 0 ] || fail "paced, yet $(tail -n 1 "$tmp/steps.txt")"
+  [ "$ok" = 0 ] || fail "paced, yet $(sed -n 2p "$tmp/steps.txt")"
 fi
 
 # Resizing keeps the program going and the picture in the window.

@@ -156,7 +156,7 @@ if [ "$ZAV_E2E_STEPS" = "$default_steps" ] && [ -x "$bin/term_angles" ] && [ -x 
   for n in $(seq 1 24); do args="$args --raw $n:$tmp/angles/$n.raw"; done
   (cd "$bin" && ./zavrec $args >/dev/null) || fail "the recorder could not make the model's angles"
   caps=""
-  for i in 1 2 3 4 5 6 7 8; do
+  for i in $(seq 1 12); do
     start=$(date +%s%N)
     tm capture-pane -p -t e2e >"$tmp/turn$i.txt"
     echo "$start $(date +%s%N)" >>"$tmp/turn.times"
@@ -168,7 +168,7 @@ if [ "$ZAV_E2E_STEPS" = "$default_steps" ] && [ -x "$bin/term_angles" ] && [ -x 
   sh "$here/paced_steps.sh" "$tmp/angles.txt" "$tmp/turn.times" >"$tmp/steps.txt"
   ok=$?
   echo "term_tmux: paced, $(cat "$tmp/steps.txt" | head -n 1)"
-  [ "$ok" = 0 ] || fail "paced, yet $(tail -n 1 "$tmp/steps.txt")"
+  [ "$ok" = 0 ] || fail "paced, yet $(sed -n 2p "$tmp/steps.txt")"
 fi
 while read -r key text; do
   [ -n "$key" ] || continue
