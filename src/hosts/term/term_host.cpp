@@ -128,9 +128,10 @@ bool terminal_size(unsigned& w, unsigned& h, unsigned* cell_w = nullptr, unsigne
     return true;
 }
 
-// The program's thread polls the keyboard and, every 20 ms, hands a copy of the frame buffer
-// to a painter thread, which works out the changed cells and writes them: a slow terminal
-// (over a network, say) then never slows the program's loop.
+// The program's thread polls the keyboard and, at each display refresh, hands a copy of the
+// frame buffer to a painter thread, which works out what changed (cells, or bands of
+// pixels) and writes it: a slow terminal (over a network, say) then never slows the
+// program's loop.
 class TermHost final : public RealTimeHost {
 public:
     TermHost() : RealTimeHost(frame_us) {}
