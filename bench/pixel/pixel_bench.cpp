@@ -1,5 +1,5 @@
 // Pixel windows: clipped lines, the demo frame (turn + render + copy), and a Life generation
-// beside a straightforward double-buffer Life and the in-place pass with transient values.
+// beside a straightforward double-buffer Life; each with every instruction set.
 #include "display/vga.h"
 #include "manager/winmgr.h"
 #include "pixel/grafwin.h"
@@ -52,6 +52,12 @@ BENCHMARK(BM_ClipLine)->Args({26, 13})->Args({53, 25})->Unit(benchmark::kNanosec
 void demo_frame(benchmark::State& state, const char* model) {
     screen();
     PLGWindow w(0, 0, 25, 12);
+    const Isa isa = static_cast<Isa>(state.range(0));
+    if (!w.set_isa(isa)) {
+        state.SkipWithError("the processor lacks this instruction set");
+        return;
+    }
+    state.SetLabel(isa_name(isa));
     w.open();
     if (!w.load_model(model)) {
         state.SkipWithError("model file missing");
@@ -68,8 +74,8 @@ void demo_frame(benchmark::State& state, const char* model) {
 }
 void BM_DemoFrame_Sphere(benchmark::State& state) { demo_frame(state, ZAV_SPHERE_PLG); }
 void BM_DemoFrame_DemoModel(benchmark::State& state) { demo_frame(state, ZAV_DEMO_PLG); }
-BENCHMARK(BM_DemoFrame_Sphere)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_DemoFrame_DemoModel)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DemoFrame_Sphere)->DenseRange(0, ISA_COUNT - 1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DemoFrame_DemoModel)->DenseRange(0, ISA_COUNT - 1)->Unit(benchmark::kMicrosecond);
 
 // ---- Life ----
 
@@ -88,12 +94,18 @@ void life_counters(benchmark::State& state, unsigned xp, unsigned yp) {
         static_cast<double>(state.iterations()) * (xp - 2) * (yp - 2), benchmark::Counter::kIsRate);
 }
 
-// The window's generation, as render runs it (without the repaint).
-void BM_Life_Vector(benchmark::State& state) {
+// The window's generation, as render runs it (without the repaint), with each instruction
+// set; the reference is the in-place pass with transient values and its clean-up.
+void BM_Life_Generation(benchmark::State& state) {
     const unsigned xp = static_cast<unsigned>(state.range(0)), yp = static_cast<unsigned>(state.range(1));
     std::vector<uint8_t> s(size_t{xp} * yp);
     seed_store(s, xp, yp);
-    const LifeIsa isa = state.range(2) ? LifeIsa::Portable : LifeIsa::Best;
+    const Isa isa = static_cast<Isa>(state.range(2));
+    if (!isa_supported(isa)) {
+        state.SkipWithError("the processor lacks this instruction set");
+        return;
+    }
+    state.SetLabel(isa_name(isa));
     int g = 0;
     for (auto _ : state) {
         life_generation(s.data(), xp, yp, isa);
@@ -102,7 +114,7 @@ void BM_Life_Vector(benchmark::State& state) {
     benchmark::DoNotOptimize(s.data());
     life_counters(state, xp, yp);
 }
-BENCHMARK(BM_Life_Vector)->Args({318, 200, 0})->Args({156, 104, 0})->Args({318, 200, 1})->Args({156, 104, 1});
+BENCHMARK(BM_Life_Generation)->ArgsProduct({{318}, {200}, {0, 1, 2, 3}})->ArgsProduct({{156}, {104}, {0, 1, 2, 3}});
 
 // The straightforward peer: one byte per cell, 0 or 1, two grids.
 void BM_Life_PlainDoubleBuffer(benchmark::State& state) {
@@ -126,31 +138,6 @@ void BM_Life_PlainDoubleBuffer(benchmark::State& state) {
     life_counters(state, xp, yp);
 }
 BENCHMARK(BM_Life_PlainDoubleBuffer)->Args({318, 200})->Args({156, 104});
-
-// The in-place pass with transient values and its clean-up, as the rule is written.
-void BM_Life_InPlacePass(benchmark::State& state) {
-    const unsigned xp = static_cast<unsigned>(state.range(0)), yp = static_cast<unsigned>(state.range(1));
-    std::vector<uint8_t> s(size_t{xp} * yp);
-    seed_store(s, xp, yp);
-    for (auto _ : state) {
-        for (unsigned y = 1; y + 1 < yp; y++) {
-            uint8_t* up = &s[(y - 1) * xp];
-            uint8_t* row = up + xp;
-            uint8_t* down = row + xp;
-            for (unsigned x = 1; x + 1 < xp; x++) {
-                const unsigned n = (up[x - 1] <= 1) + (up[x] <= 1) + (up[x + 1] <= 1) +
-                                   (row[x - 1] <= 1) + (row[x + 1] == 1) + (down[x - 1] == 1) +
-                                   (down[x] == 1) + (down[x + 1] == 1);
-                row[x] = lifetab[n + (row[x] == 1 ? 9 : 0)];
-            }
-        }
-        for (size_t i = xp + 1, end = size_t{xp} * (yp - 1); i < end; i++)
-            s[i] = s[i] == 0 ? 7 : s[i] == 15 ? 1 : s[i];
-    }
-    benchmark::DoNotOptimize(s.data());
-    life_counters(state, xp, yp);
-}
-BENCHMARK(BM_Life_InPlacePass)->Args({318, 200})->Args({156, 104});
 
 // A whole render of an open window: the generation and its one repaint.
 void BM_LifeWindow_Render(benchmark::State& state) {

@@ -3,7 +3,6 @@
 #include "pixel/grafwin.h"
 
 #include "manager/winmgr.h"
-#include "pixel/line_step.h"
 
 #include <cstddef>
 #include <cstring>
@@ -146,6 +145,11 @@ LineSetup setup_line(unsigned x1, unsigned y1, unsigned x2, unsigned y2) {
     return {x1, y1, x2, y2, xstep, static_cast<unsigned>(dx), y2 - y1};
 }
 
+// minor / major in 16.16, rounded to nearest with halves up.
+uint32_t slope_step(unsigned minor, unsigned major) {
+    return ((uint32_t{minor} << 17) / major + 1) / 2;
+}
+
 }  // namespace
 
 void GraphicsWindow::line(unsigned ax1, unsigned ay1, unsigned ax2, unsigned ay2,
@@ -171,7 +175,7 @@ void GraphicsWindow::line(unsigned ax1, unsigned ay1, unsigned ax2, unsigned ay2
     // General case, the exact diagonal included (its step is exactly 1.0 here).
     const bool ymajor = s.dy > s.dx;
     const unsigned major = ymajor ? s.dy : s.dx;
-    const uint32_t step = zav_line::slope_step(ymajor ? s.dx : s.dy, major);
+    const uint32_t step = slope_step(ymajor ? s.dx : s.dy, major);
     uint32_t acc = 0x8000;
     unsigned x = s.x1, y = s.y1;
     pixels[row_start[y] + x] = color;
@@ -232,22 +236,51 @@ void GraphicsWindow::line(unsigned ax1, unsigned ay1, unsigned ax2, unsigned ay2
 
 void GraphicsWindow::run_line(unsigned ax1, unsigned ay1, unsigned ax2, unsigned ay2,
                               unsigned char color) {
-    zav_line::step_line(pixels, xpixels, ax1, ay1, ax2, ay2, color);
+    const LineSetup s = setup_line(ax1, ay1, ax2, ay2);
+    unsigned char* p = pixels + row_start[s.y1] + s.x1;
+    if (s.dy == 0) {
+        std::memset(pixels + row_start[s.y1] + (s.x1 < s.x2 ? s.x1 : s.x2), color, s.dx + 1);
+        return;
+    }
+    if (s.dx == 0) {
+        for (unsigned i = 0; i <= s.dy; i++, p += xpixels) *p = color;
+        return;
+    }
+    *p = color;
+    if (s.dx == s.dy) {
+        for (unsigned i = 0; i < s.dx; i++) {
+            p += xpixels + s.xstep;
+            *p = color;
+        }
+        return;
+    }
+    const bool ymajor = s.dy > s.dx;
+    const unsigned major = ymajor ? s.dy : s.dx;
+    const uint32_t step = slope_step(ymajor ? s.dx : s.dy, major);
+    uint32_t acc = 0x8000;
+    for (unsigned i = 0; i < major; i++) {
+        acc += step;
+        const bool carry = (acc & 0xFFFF0000u) != 0;
+        acc &= 0xFFFF;
+        if (ymajor)
+            p += xpixels + (carry ? s.xstep : 0);
+        else
+            p += s.xstep + (carry ? xpixels : 0);
+        *p = color;
+    }
 }
 
-void GraphicsWindow::clipline(int ax1, int ay1, int ax2, int ay2, unsigned char color,
-                              unsigned char no_update) {
+bool clip_ends(int& ax1, int& ay1, int& ax2, int& ay2, int xmax, int ymax) {
     // The plane is signed 16-bit: wider arguments keep their low 16 bits.
     int64_t x1 = static_cast<int16_t>(ax1), y1 = static_cast<int16_t>(ay1);
     int64_t x2 = static_cast<int16_t>(ax2), y2 = static_cast<int16_t>(ay2);
-    const int xmax = xpixels - 1, ymax = ypixels - 1;
     uint8_t code1 = outcode(static_cast<int>(x1), static_cast<int>(y1), xmax, ymax);
     uint8_t code2 = outcode(static_cast<int>(x2), static_cast<int>(y2), xmax, ymax);
 
     // Each move puts an endpoint on an edge line between the two current endpoints, so a
     // handful of rounds settle any line; the bound only guards against a rounding cycle.
     for (int round = 0; code1 | code2; round++) {
-        if ((code1 & code2) || round >= 16) return;
+        if ((code1 & code2) || round >= 16) return false;
         const bool first = code1 != 0;   // the first endpoint moves first while it is out
         const uint8_t out = first ? code1 : code2;
         // 64-bit products: the 16-bit plane times a 16-bit difference needs 33 bits.
@@ -273,10 +306,16 @@ void GraphicsWindow::clipline(int ax1, int ay1, int ax2, int ay2, unsigned char 
             code2 = outcode(static_cast<int>(x2), static_cast<int>(y2), xmax, ymax);
         }
     }
-    const unsigned ux1 = static_cast<unsigned>(x1), uy1 = static_cast<unsigned>(y1);
-    const unsigned ux2 = static_cast<unsigned>(x2), uy2 = static_cast<unsigned>(y2);
+    ax1 = static_cast<int>(x1), ay1 = static_cast<int>(y1);
+    ax2 = static_cast<int>(x2), ay2 = static_cast<int>(y2);
+    return true;
+}
+
+void GraphicsWindow::clipline(int x1, int y1, int x2, int y2, unsigned char color,
+                              unsigned char no_update) {
+    if (!clip_ends(x1, y1, x2, y2, xpixels - 1, ypixels - 1)) return;
     if (no_update)
-        run_line(ux1, uy1, ux2, uy2, color);
+        run_line(x1, y1, x2, y2, color);
     else
-        line(ux1, uy1, ux2, uy2, color, 0);
+        line(x1, y1, x2, y2, color, 0);
 }

@@ -10,6 +10,9 @@
 /// Cohen-Sutherland outcode of (x, y) against the box 0..xmax, 0..ymax (signed): 1 above,
 /// 2 below, 4 left, 8 right; 0 inside.
 uint8_t CompOutCode(int x, int y, int xmax, int ymax);
+// The Cohen-Sutherland clipping of clipline: moves the ends (taken as signed 16-bit) onto
+// the box 0..xmax, 0..ymax; false when nothing of the line lies in it.
+bool clip_ends(int& x1, int& y1, int& x2, int& y2, int xmax, int ymax);
 
 /// A window whose contents are pixels: a store of 6 x 8 pixels a cell, one byte (a palette
 /// index) a pixel, (0,0) at its top-left pixel; pixel (x, y) lies in window cell

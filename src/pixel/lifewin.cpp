@@ -1,33 +1,44 @@
-// The Life window. A generation is worked out a row at a time from 0/1 "alive" rows, with
-// vector arithmetic, so that it gives byte for byte what the in-place pass with its transient
-// values (15 born, 0 dies) and the clean-up give.
-//
-// Why that is the same: in the in-place pass a neighbour already visited counts when it holds
-// 1 or 0, one not yet visited when it holds 1. A visited interior cell holds 0 or 1 exactly
-// when it was alive (== 1) before the generation, so every interior neighbour simply counts
-// when it was 1. Frame pixels are never written; they follow the positional rule as they
-// are: in the row above and just to the left a 0 counts too. Those are fixed up at the two
-// ends of each row.
+// The Life window: one generation in place on the pixel store, then the clean-up of the
+// transient values. The reference passes are here; the faster sets (life_passes.h) give the
+// same bytes.
 #include "pixel/lifewin.h"
+
+#include "pixel/life_passes.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <vector>
 
 const unsigned char lifetab[18] = {7, 7, 7, 15, 7, 7, 7, 7, 7, 0, 0, 1, 1, 0, 0, 0, 0, 0};
 
 namespace {
 
-// The clean-up of one pixel: born (15) becomes alive, dying (0) dead, the rest stays.
-inline unsigned char settled(unsigned char v) {
-    return v == 0 ? LifeWindow::DEAD : v == 15 ? LifeWindow::ALIVE : v;
+// The in-place pass as the rule is written: the four neighbours already visited count when
+// they hold 1 or 0 (alive before this generation), the four still to come when they hold 1.
+void in_place_pass(unsigned char* store, unsigned xpixels, unsigned ypixels) {
+    for (unsigned y = 1; y + 1 < ypixels; y++) {
+        const unsigned char* up = store + (y - 1) * xpixels;
+        unsigned char* row = store + y * xpixels;
+        const unsigned char* down = row + xpixels;
+        for (unsigned x = 1; x + 1 < xpixels; x++) {
+            const unsigned n = (up[x - 1] <= 1) + (up[x] <= 1) + (up[x + 1] <= 1) + (row[x - 1] <= 1) +
+                               (row[x + 1] == 1) + (down[x - 1] == 1) + (down[x] == 1) + (down[x + 1] == 1);
+            row[x] = lifetab[9 * (row[x] == LifeWindow::ALIVE) + n];
+        }
+    }
+}
+
+// From pixel (1, 1) through the last pixel of row ypixels - 2.
+void cleanup_pass(unsigned char* store, unsigned xpixels, unsigned ypixels) {
+    unsigned char* p = store + xpixels + 1;
+    const size_t n = static_cast<size_t>(xpixels) * (ypixels - 2u) - 1;
+    for (size_t i = 0; i < n; i++) p[i] = zav_life::settled(p[i]);
 }
 
 }  // namespace
 
 LifeWindow::LifeWindow(unsigned ax1, unsigned ay1, unsigned ax2, unsigned ay2)
-    : GraphicsWindow(ax1, ay1, ax2, ay2) {
+    : GraphicsWindow(ax1, ay1, ax2, ay2), isa(default_isa()) {
     clear(DEAD, 0);
     border(FRAME, 0);
 }
@@ -51,188 +62,44 @@ void LifeWindow::seed(unsigned char density) {
     refresh();
 }
 
+bool LifeWindow::set_isa(Isa i) {
+    if (!isa_supported(i)) return false;
+    isa = i;
+    return true;
+}
+
 void LifeWindow::render() {
-    // The fast generation already resolves the transient values, so only the repaint of
+    if (isa == Isa::Reference) {
+        in_place_pass(pixels, xpixels, ypixels);
+        life_cleanup();
+        return;
+    }
+    // The faster generation resolves the transient values itself: only the repaint of
     // life_cleanup is left to do.
-    life_generation(pixels, xpixels, ypixels);
+    life_generation(pixels, xpixels, ypixels, isa);
     refresh();
 }
 
 void LifeWindow::life_cleanup() {
-    unsigned char* p = pixels + row_start[1] + 1;
-    const size_t n = static_cast<size_t>(xpixels) * (ypixels - 2u) - 1;
-    for (size_t i = 0; i < n; i++) p[i] = settled(p[i]);
+    cleanup_pass(pixels, xpixels, ypixels);
     refresh();
 }
 
-namespace {
-
-typedef uint8_t v16 __attribute__((vector_size(16)));
-typedef uint8_t v32 __attribute__((vector_size(32)));
-
-// The helpers below are always inlined into code built for their vector width, so no
-// 32-byte vector ever crosses a call; the compilers warn about the ABI of the uninlined form
-// anyway.
-#if defined(__GNUC__)
-#pragma GCC diagnostic ignored "-Wpsabi"
-#endif
-
-inline unsigned was_alive(unsigned char v) { return v == 1; }
-// The rule of the visited positions, used for frame pixels above and to the left.
-inline unsigned alive_or_dying(unsigned char v) { return v <= 1; }
-
-// Row buffers: index 0 is pixel column 0; each has room for one vector past the row.
-struct LifeRows {
-    std::vector<uint8_t> buf;
-    uint8_t *above, *own, *below, *sum, *out;
-    void size_for(unsigned xpixels, unsigned width) {
-        const size_t stride = (xpixels + 2 * width + 63) & ~size_t{63};
-        buf.assign(5 * stride, 0);
-        above = buf.data();
-        own = above + stride;
-        below = own + stride;
-        sum = below + stride;
-        out = sum + stride;
-    }
-};
-
-// Unaligned loads and stores.
-template <typename V>
-__attribute__((always_inline)) inline V load(const uint8_t* p) {
-    V v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-
-template <typename V>
-__attribute__((always_inline)) inline void store(uint8_t* p, V v) {
-    std::memcpy(p, &v, sizeof v);
-}
-
-template <typename V>
-__attribute__((always_inline)) inline void alive_row(uint8_t* dst, const unsigned char* src,
-                                                     unsigned n) {
-    constexpr unsigned W = sizeof(V);
-    const V one = V{} + 1;
-    if (n < W) {
-        for (unsigned x = 0; x < n; x++) dst[x] = was_alive(src[x]);
+void life_generation(unsigned char* store, unsigned xpixels, unsigned ypixels, Isa isa) {
+    if (ypixels < 3) return;   // no interior and an empty clean-up (no window is that small)
+    // The faster sets need an interior at least one cell wide.
+    if (isa == Isa::Reference || !isa_supported(isa) || xpixels < 3) {
+        in_place_pass(store, xpixels, ypixels);
+        cleanup_pass(store, xpixels, ypixels);
         return;
     }
-    // The last vector ends at the row's end, overlapping the one before: the store's last
-    // row has nothing after it to read.
-    for (unsigned x = 0;; x += W) {
-        if (x + W > n) x = n - W;
-        store<V>(dst + x, (V)(load<V>(src + x) == one) & one);
-        if (x + W == n) break;
+#if defined(__x86_64__)
+    static zav_life::LifeRows rows;   // reused: a generation allocates nothing once warmed up
+    if (rows.buf.size() < 5 * static_cast<size_t>(xpixels + 2 * zav_life::WIDEST)) rows.size_for(xpixels);
+    switch (isa) {
+    case Isa::AVX512: zav_life::generation_avx512(store, xpixels, ypixels, rows); return;
+    case Isa::AVX2: zav_life::generation_avx2(store, xpixels, ypixels, rows); return;
+    default: zav_life::generation_sse2(store, xpixels, ypixels, rows); return;
     }
-}
-
-// The next state of the W cells from x on, as pixel values: 1 alive, 7 dead.
-template <typename V>
-__attribute__((always_inline)) inline V next_cells(const LifeRows& r, unsigned x) {
-    const V three = V{} + 3, six = V{} + 6, seven = V{} + 7;
-    const V self = load<V>(r.own + x);
-    const V n = load<V>(r.sum + x - 1) + load<V>(r.sum + x) + load<V>(r.sum + x + 1) - self;
-    // Alive next: neighbours | self == 3 (3 neighbours, or 2 and alive).
-    const V next = (V)((n | self) == three);
-    return seven ^ (next & six);
-}
-
-template <typename V>
-__attribute__((always_inline)) inline void generation(unsigned char* store_px, unsigned xp,
-                                                      unsigned yp, LifeRows& r) {
-    constexpr unsigned W = sizeof(V);
-    const unsigned last = xp - 1;
-
-    // Row 0 is frame only and is seen from below: the visited rule for all of it.
-    for (unsigned x = 0; x < xp; x++) r.above[x] = alive_or_dying(store_px[x]);
-    alive_row<V>(r.own, store_px + xp, xp);
-
-    for (unsigned y = 1; y + 1 < yp; y++) {
-        const unsigned char* up = store_px + (y - 1) * xp;
-        unsigned char* row = store_px + y * xp;
-        const unsigned char* down = row + xp;
-        // Column sums of the three rows, making the "alive" row of the one below on the way.
-        if (xp >= W) {
-            const V one = V{} + 1;
-            for (unsigned x = 0;; x += W) {
-                if (x + W > xp) x = xp - W;
-                const V b = (V)(load<V>(down + x) == one) & one;
-                store<V>(r.below + x, b);
-                store<V>(r.sum + x, load<V>(r.above + x) + load<V>(r.own + x) + b);
-                if (x + W == xp) break;
-            }
-        } else {
-            for (unsigned x = 0; x < xp; x++) {
-                r.below[x] = static_cast<uint8_t>(was_alive(down[x]));
-                r.sum[x] = static_cast<uint8_t>(r.above[x] + r.own[x] + r.below[x]);
-            }
-        }
-        // The two frame columns: above and to the left count 0 as well.
-        r.sum[0] = static_cast<uint8_t>(alive_or_dying(up[0]) + alive_or_dying(row[0]) +
-                                        was_alive(down[0]));
-        r.sum[last] = static_cast<uint8_t>(alive_or_dying(up[last]) + was_alive(row[last]) +
-                                           was_alive(down[last]));
-
-        // Interior cells 1 .. last - 1, straight into the store (its old values are in
-        // r.own now), the last vector again ending where the interior ends.
-        if (xp - 2 >= W) {
-            for (unsigned x = 1;; x += W) {
-                if (x + W > last) x = last - W;
-                store<V>(row + x, next_cells<V>(r, x));
-                if (x + W == last) break;
-            }
-        } else {
-            for (unsigned x = 1; x < last; x += W) store<V>(r.out + x, next_cells<V>(r, x));
-            std::memcpy(row + 1, r.out + 1, xp - 2);
-        }
-
-        uint8_t* t = r.above;
-        r.above = r.own;
-        r.own = r.below;
-        r.below = t;
-    }
-
-    // The clean-up reaches the frame pixels between the interior rows too.
-    for (unsigned y = 1; y + 1 < yp; y++) {
-        if (y > 1) store_px[y * xp] = settled(store_px[y * xp]);
-        store_px[y * xp + last] = settled(store_px[y * xp + last]);
-    }
-}
-
-#if defined(__x86_64__) || defined(__i386__)
-#define ZAV_LIFE_AVX2 1
-// Built for AVX2 whatever the compiler's default, and taken only where the processor has it.
-__attribute__((target("avx2"))) void generation_avx2(unsigned char* s, unsigned xp, unsigned yp,
-                                                       LifeRows& r) {
-    generation<v32>(s, xp, yp, r);
-}
 #endif
-
-void generation_v16(unsigned char* s, unsigned xp, unsigned yp, LifeRows& r) {
-    generation<v16>(s, xp, yp, r);
-}
-
-}  // namespace
-
-void life_generation(unsigned char* store_px, unsigned xpixels, unsigned ypixels, LifeIsa isa) {
-    // No interior at all (no window is that small): only the clean-up's range is left.
-    if (ypixels < 3) return;
-    if (xpixels < 3) {
-        for (size_t i = xpixels + 1, end = size_t{xpixels} * (ypixels - 1); i < end; i++)
-            store_px[i] = settled(store_px[i]);
-        return;
-    }
-    static LifeRows rows;   // reused: a generation allocates nothing once warmed up
-    if (rows.buf.size() < 5 * static_cast<size_t>(xpixels + 2 * 32)) rows.size_for(xpixels, 32);
-#ifdef ZAV_LIFE_AVX2
-    static const bool have_avx2 = __builtin_cpu_supports("avx2");
-    if (have_avx2 && isa == LifeIsa::Best) {
-        generation_avx2(store_px, xpixels, ypixels, rows);
-        return;
-    }
-#else
-    (void)isa;
-#endif
-    generation_v16(store_px, xpixels, ypixels, rows);
 }

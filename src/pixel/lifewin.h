@@ -4,6 +4,7 @@
 #pragma once
 
 #include "pixel/grafwin.h"
+#include "pixel/isa.h"
 
 /// Value after a generation, by 9 * (alive) + live neighbours: 7 dead, 1 alive, 15 born,
 /// 0 dies (B3/S23).
@@ -34,22 +35,24 @@ public:
     /// The second half of a generation: born cells (15) become ALIVE, dying ones (0) DEAD;
     /// then a whole repaint. render() calls it.
     void life_cleanup();
+    /// The instruction set of the generations (default_isa() at first); an unsupported one
+    /// is refused (false). Every set gives the same cells.
+    bool set_isa(Isa i);
+    /// The instruction set of the generations.
+    Isa get_isa() const { return isa; }
 
     /// Set pixel (x, y), inside the store, to value (ALIVE or DEAD inside the frame), with no
     /// repaint: lay out a population, then refresh().
     void set_cell(unsigned x, unsigned y, unsigned char value) { pixels[row_start[y] + x] = value; }
     /// The store, xpixels bytes a row, for tools and tests that read or lay out a population.
     unsigned char* store() { return pixels; }
+
+private:
+    Isa isa;
 };
 
-/// Which vector unit a generation uses.
-enum class LifeIsa {
-    Best,       ///< the widest the machine has, chosen once at run time
-    Portable,   ///< the one every x86-64 has
-};
-
-/// One generation with its clean-up on a store of xpixels x ypixels bytes: the same bytes as
-/// the in-place pass and life_cleanup give, for any contents and any size of at least 3 rows,
-/// frame included.
-void life_generation(unsigned char* store, unsigned xpixels, unsigned ypixels,
-                     LifeIsa isa = LifeIsa::Best);
+/// One generation with its clean-up on a store of xpixels x ypixels bytes, with the given
+/// instruction set (an unsupported one runs the reference): the same bytes as the in-place
+/// pass and life_cleanup give, for any contents and any size of at least 3 rows, frame
+/// included.
+void life_generation(unsigned char* store, unsigned xpixels, unsigned ypixels, Isa isa = default_isa());

@@ -4,23 +4,14 @@
 #pragma once
 
 #include "pixel/grafwin.h"
+#include "pixel/isa.h"
 
-#include <cstddef>
 #include <cstdint>
 
-// The line planner's blocks (pixel/line_step.h), which only the model window's own sources
-// open: the header keeps vector intrinsics out of every program that includes this one.
-namespace zav_line {
-template <int N>
-struct LinePlans;
-using LinePlans4 = LinePlans<4>;
-using LinePlans16 = LinePlans<16>;
-}  // namespace zav_line
-
-#if defined(__x86_64__)
-/// Defined where the 512-bit passes are built; they run where the processor has them.
-#define ZAV_VR_WIDE 1
-#endif
+namespace zav_model {
+struct ModelLines;
+struct ModelPasses;
+}  // namespace zav_model
 
 /// A vertex in model space: x right, y up, z away from the viewer.
 struct VR_Vertex {
@@ -41,12 +32,6 @@ struct VR_Polygon {
 struct VR_Point {
     int16_t x;   ///< column
     int16_t y;   ///< row
-};
-
-/// Which code renders a frame (the two draw the same pixels).
-enum class VrIsa {
-    Best,       ///< the best the processor runs
-    Portable,   ///< the portable code alone
 };
 
 /// Sine of each whole degree 0-359, single precision.
@@ -107,8 +92,11 @@ public:
     int backface(int p);
     /// Nonzero: skip back faces (the default); 0: draw every polygon.
     void set_backface_flag(int on) { backface_flag = on ? 1 : 0; }
-    /// Pick the code that renders (for tests and benchmarks; both draw the same pixels).
-    void set_isa(VrIsa i) { isa = i; }
+    /// The instruction set of this window's passes (default_isa() at first); an unsupported
+    /// one is refused (false). Every set draws the same pixels as the reference.
+    bool set_isa(Isa i);
+    /// The instruction set of this window's passes.
+    Isa get_isa() const { return isa; }
     /// New size in cells, the top-left cell staying; refused when it would leave the screen
     /// or be empty. Uncovered cells are repainted; the new size shows at the next render().
     void resize(unsigned width, unsigned height);
@@ -122,6 +110,9 @@ public:
     const VR_Polygon& polygon(int p) const { return polys[p]; }
     /// Where vertex i was last projected, in store pixels.
     VR_Point projection(int i) const { return projected[i]; }
+    /// Whether the last reference render projected vertex i (the faster sets project all,
+    /// and say false).
+    bool is_projected(int i) const { return isa == Isa::Reference && projected_flags[i] != 0; }
     float get_distance() const { return distance; }     ///< the eye's distance, 5000 at first
     float get_xscale() const { return xscale; }         ///< 3 * xpixels after a render()
     float get_yscale() const { return yscale; }         ///< -4 * ypixels after a render()
@@ -143,54 +134,10 @@ protected:
 
 private:
     void rotate(int degrees, float VR_Vertex::*a, float VR_Vertex::*b);
-    void project_all();
-    void link_edges();
-    void free_links();
-    bool wide() const;
-    void clip_line(size_t i);   // line i with clipline
-    void draw_lines(size_t n);
-    // The same passes in 512-bit vector code, for processors that have it (wide() says so).
-    void rotate_wide(float c, float s, int a, int b);
-    void find_facing_wide();
-    size_t choose_lines_wide();
-    bool small_for_tables() const;
-    void draw_lines_wide(size_t n);   // plans them too
+    void render_reference();
 
-    // The model's lines, gathered once a load. Polygons of one colour that follow each other
-    // form a run, and every line of a run is drawn in its colour: within a run the lines may
-    // be drawn in any order, and a line drawn twice may be drawn once. So an edge that two
-    // polygons of a run share is one record, a pair, drawn when either of them faces the
-    // viewer. The pairs are kept sixteen to a block, as the vector code reads them; the last
-    // block is filled up with pairs of no polygon.
-    struct PairBlock {
-        int32_t a[16], b[16];     // its ends, as the first polygon draws it
-        int32_t p1[16], p2[16];   // the two polygons' numbers plus one; p2 0: no second one
-        uint32_t color[16];
-        uint32_t opposite;        // bit k: pair k's second polygon draws it from b to a
-    };
-    PairBlock* pair_blocks;
-    uint32_t npairs;
-    const PairBlock* pairs_end() const { return pair_blocks + (npairs + 15) / 16; }
-    size_t choose_lines(const PairBlock* from, const PairBlock* to, size_t n);
-    uint8_t* facing;        // per polygon, at its number + 1: it faces the viewer; [0] stays 0
-    // Per polygon, sixteen to a block, the three vertices whose turn tells a back face; a
-    // polygon of fewer (and the filling of the last block) has vertex 0 three times, which
-    // turns neither way.
-    struct TurnBlock {
-        int32_t v[3][16];
-    };
-    TurnBlock* turn_blocks;
-    // The lines of a frame, with room for every line and for the whole blocks the planners and
-    // the vector code write past the last: their two ends as VR_Points, their colours with
-    // 0x100 set when an end lies outside the store, and their plans.
-    uint64_t* line_ends;    // a | b << 32
-    uint32_t* line_color;
-    zav_line::LinePlans4* line_plan;   // a block a group of four lines
-    zav_line::LinePlans16* wide_plan;  // the vector code's, sixteen lines a block
-    // The wide drawing's pixels of one colour so far, as offsets into the store: stored when
-    // more than ROOM, with room for one more line of up to LINE pixels.
-    static constexpr size_t PIXEL_LIST_ROOM = 4096;
-    static constexpr uint16_t PIXEL_LIST_LINE = 1024;
-    uint16_t* pixel_list;
-    VrIsa isa;
+    unsigned char* projected_flags;   // the reference render's: projected this frame
+    Isa isa;
+    const zav_model::ModelPasses* passes;   // null: the reference
+    zav_model::ModelLines* lines;           // what the faster passes keep of the model
 };

@@ -74,12 +74,14 @@ TEST_F(LifeTest, KnownPatterns) {
         {"block in the corner", {{1, 1}, {2, 1}, {1, 2}, {2, 2}}, {{1, 1}, {2, 1}, {1, 2}, {2, 2}}},
         {"column against the left frame", {{1, 5}, {1, 6}, {1, 7}}, {{1, 6}, {2, 6}}},
     };
-    for (const auto& c : cases) {
-        LifeWindow w(0, 0, 2, 2);   // 18 x 24
-        place(w, c.before);
-        w.render();
-        EXPECT_EQ(alive(w), c.after) << c.name;
-    }
+    for (Isa isa : supported_isas())
+        for (const auto& c : cases) {
+            LifeWindow w(0, 0, 2, 2);   // 18 x 24
+            ASSERT_TRUE(w.set_isa(isa));
+            place(w, c.before);
+            w.render();
+            EXPECT_EQ(alive(w), c.after) << c.name << ", " << isa_name(isa);
+        }
 }
 
 TEST_F(LifeTest, BlinkerReturnsAfterTwoGenerations) {
@@ -168,8 +170,8 @@ TEST_F(LifeTest, LifeCleanupResolvesTheTransientValues) {
     EXPECT_EQ(w.get_pixel(0, 1), 0);
 }
 
-// Random stores of random sizes and contents, the frame included: the vector generation
-// (with each instruction set this machine has) against the in-place pass.
+// Random stores of random sizes and contents, the frame included: the generation with each
+// instruction set this machine has against the in-place pass written out here.
 TEST(LifeGeneration, EqualsTheInPlacePassOnAnyStore) {
     std::mt19937 rng(2024);
     const uint8_t values[] = {0, 1, 1, 1, 4, 7, 7, 7, 15, 200};
@@ -192,13 +194,13 @@ TEST(LifeGeneration, EqualsTheInPlacePassOnAnyStore) {
             for (unsigned y = 0; y < yp; y++)
                 for (unsigned x = 0; x < xp; x++)
                     if (x == 0 || y == 0 || x + 1 == xp || y + 1 == yp) s[y * xp + x] = 4;
-        for (LifeIsa isa : {LifeIsa::Best, LifeIsa::Portable}) {
+        for (Isa isa : supported_isas()) {
             std::vector<uint8_t> want = s, got = s;
             for (int g = 0; g < 3; g++) {
                 reference_generation(want, xp, yp);
                 life_generation(got.data(), xp, yp, isa);
                 ASSERT_EQ(got, want) << "store " << xp << " x " << yp << ", generation " << g
-                                     << ", mode " << mode << ", isa " << int(isa);
+                                     << ", mode " << mode << ", " << isa_name(isa);
             }
         }
     }

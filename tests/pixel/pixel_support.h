@@ -7,6 +7,7 @@
 #include "platform/dos.h"
 #include "pixel/grafwin.h"
 #include "support/recording_screen.h"
+#include "pixel/isa.h"
 
 #include <gtest/gtest.h>
 
@@ -39,6 +40,14 @@ protected:
 
     RecordingScreen screen;
 };
+
+// The reference first, then every faster set this processor runs.
+inline std::vector<Isa> supported_isas() {
+    std::vector<Isa> out;
+    for (int i = 0; i < ISA_COUNT; i++)
+        if (isa_supported(static_cast<Isa>(i))) out.push_back(static_cast<Isa>(i));
+    return out;
+}
 
 using Pixel = std::pair<unsigned, unsigned>;
 using PixelSet = std::set<Pixel>;

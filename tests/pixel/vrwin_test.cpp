@@ -302,8 +302,16 @@ TEST_F(ModelWindowTest, RenderEqualsDrawingEveryEdgeOfEveryFrontFace) {
     }
 }
 
-// A UV sphere in one colour, as the benchmark turns: every face seen, no edge clipped.
-std::string sphere_model(int segments, int rings, int radius) {
+// A UV sphere, as the benchmarks turn: every face seen, no edge clipped; in one colour, or
+// with no two neighbouring faces in the same one.
+std::string sphere_model(int segments, int rings, int radius, bool many_colours = false) {
+    int face = 0;
+    const auto colour = [&]() {
+        const int hues[] = {1, 2, 3, 4, 5, 6, 7, 8, 11, 12, 13, 14, 15, 0};
+        const int ring = face / segments, seg = face % segments;
+        face++;
+        return std::string("0x") + "0123456789ABCDEF"[many_colours ? hues[(seg + 5 * ring) % 14] : 15] + "00";
+    };
     const int nv = 2 + segments * (rings - 1), np = segments * rings;
     std::string s = "ball " + std::to_string(nv) + " " + std::to_string(np) + "\n0 " +
                     std::to_string(radius) + " 0\n";
@@ -317,56 +325,64 @@ std::string sphere_model(int segments, int rings, int radius) {
     s += "0 " + std::to_string(-radius) + " 0\n";
     const auto at = [&](int r, int k) { return 1 + (r - 1) * segments + (k + segments) % segments; };
     for (int k = 0; k < segments; k++)
-        s += "0xF00 3 0 " + std::to_string(at(1, k + 1)) + " " + std::to_string(at(1, k)) + "\n";
+        s += colour() + " 3 0 " + std::to_string(at(1, k + 1)) + " " + std::to_string(at(1, k)) + "\n";
     for (int r = 1; r < rings - 1; r++)
         for (int k = 0; k < segments; k++)
-            s += "0xF00 4 " + std::to_string(at(r, k)) + " " + std::to_string(at(r, k + 1)) + " " +
+            s += colour() + " 4 " + std::to_string(at(r, k)) + " " + std::to_string(at(r, k + 1)) + " " +
                  std::to_string(at(r + 1, k + 1)) + " " + std::to_string(at(r + 1, k)) + "\n";
     for (int k = 0; k < segments; k++)
-        s += "0xF00 3 " + std::to_string(nv - 1) + " " + std::to_string(at(rings - 1, k)) + " " +
+        s += colour() + " 3 " + std::to_string(nv - 1) + " " + std::to_string(at(rings - 1, k)) + " " +
              std::to_string(at(rings - 1, k + 1)) + "\n";
     return s;
 }
 
-// The vector code the processor may run must leave every vertex, point and pixel as the
-// portable code does: in windows from a few cells (every line clipped) to the whole screen
-// (lines of hundreds of pixels, more pixels of one colour than the wide drawing lists at
-// once), with the model near and far and turned about every axis.
-TEST_F(ModelWindowTest, TheVectorCodeDrawsWhatThePortableCodeDraws) {
+// Every instruction set the processor runs must leave every vertex, point and pixel as the
+// reference does: in windows from a few cells (every line clipped) to the whole screen
+// (lines of hundreds of pixels, more pixels of one colour than the widest drawing lists at
+// once), with models in one colour and in many, near and far, turned about every axis.
+TEST_F(ModelWindowTest, EveryInstructionSetDrawsWhatTheReferenceDraws) {
     std::mt19937 rng(21);
-    const unsigned sizes[][2] = {{26, 13}, {53, 25}, {2, 1}, {40, 17}};
-    for (int model = 0; model < 16; model++) {
-        const unsigned* size = sizes[model % 4];
-        PLGWindow best(0, 0, size[0] - 1, size[1] - 1), portable(0, 0, size[0] - 1, size[1] - 1);
-        portable.set_isa(VrIsa::Portable);
-        // Up to 128 vertices and 255 polygons (12, 14) the vector code keeps them in registers.
-        const std::string text = model < 4    ? sphere_model(16, 8, 500)
-                                 : model < 8  ? grid_model(24, model % 2 == 1, rng)
-                                 : model < 12 ? soup_model(rng)
-                                 : model == 12 ? sphere_model(21, 7, 900)    // 128 vertices
-                                 : model == 13 ? soup_model(rng, 200, 129)
-                                 : model == 14 ? soup_model(rng, 255)
-                                               : soup_model(rng, 256);
-        ASSERT_EQ(load_text(best, text), 1);
-        ASSERT_EQ(load_text(portable, text), 1);
-        if (model % 3 == 1) best.delta_distance(-3800), portable.delta_distance(-3800);
-        if (model == 10) best.set_backface_flag(0), portable.set_backface_flag(0);
-        for (int frame = 0; frame < 60; frame++) {
-            const int turn[3] = {static_cast<int>(rng() % 720) - 360, static_cast<int>(rng() % 31) - 15,
-                                 frame % 5 ? 0 : static_cast<int>(rng() % 360)};
-            for (PLGWindow* w : {&best, &portable}) {
-                w->rotate_Y(turn[1]);
-                if (frame % 3 == 0) w->rotate_X(turn[0]);
-                w->rotate_Z(turn[2]);
-                w->render();
+    const unsigned sizes[][2] = {{26, 13}, {53, 25}, {2, 1}, {40, 17}, {1, 1}, {53, 1}, {1, 25}};
+    for (int isa = 1; isa < ISA_COUNT; isa++) {
+        if (!isa_supported(static_cast<Isa>(isa))) continue;
+        for (int model = 0; model < 18; model++) {
+            const unsigned* size = sizes[model % 7];
+            PLGWindow fast(0, 0, size[0] - 1, size[1] - 1), ref(0, 0, size[0] - 1, size[1] - 1);
+            ASSERT_TRUE(fast.set_isa(static_cast<Isa>(isa)));
+            ASSERT_TRUE(ref.set_isa(Isa::Reference));
+            // Up to 128 vertices and 255 polygons (12, 14) the widest code keeps them in registers.
+            const std::string text = model < 4    ? sphere_model(16, 8, 500, model % 2 == 1)
+                                     : model < 8  ? grid_model(24, model % 2 == 1, rng)
+                                     : model < 12 ? soup_model(rng)
+                                     : model == 12 ? sphere_model(21, 7, 900)    // 128 vertices
+                                     : model == 13 ? soup_model(rng, 200, 129)
+                                     : model == 14 ? soup_model(rng, 255)
+                                     : model == 15 ? soup_model(rng, 256)
+                                                   : sphere_model(16, 8, 500, true);
+            ASSERT_EQ(load_text(fast, text), 1);
+            ASSERT_EQ(load_text(ref, text), 1);
+            if (model % 3 == 1) fast.delta_distance(-3800), ref.delta_distance(-3800);
+            if (model == 10 || model == 17) fast.set_backface_flag(0), ref.set_backface_flag(0);
+            for (int frame = 0; frame < 60; frame++) {
+                const int turn[3] = {static_cast<int>(rng() % 720) - 360, static_cast<int>(rng() % 31) - 15,
+                                     frame % 5 ? 0 : static_cast<int>(rng() % 360)};
+                for (PLGWindow* w : {&fast, &ref}) {
+                    w->rotate_Y(turn[1]);
+                    if (frame % 3 == 0) w->rotate_X(turn[0]);
+                    w->rotate_Z(turn[2]);
+                    w->render();
+                }
+                const std::string where = std::string(isa_name(static_cast<Isa>(isa))) + ", model " +
+                                          std::to_string(model) + ", frame " + std::to_string(frame);
+                for (int i = 0; i < fast.get_nverts(); i++) {
+                    const VR_Vertex &a = fast.vertex(i), &b = ref.vertex(i);
+                    ASSERT_TRUE(a.x == b.x && a.y == b.y && a.z == b.z) << where << ", vertex " << i;
+                    if (!ref.is_projected(i)) continue;   // the reference projects what it draws
+                    const VR_Point pa = fast.projection(i), pb = ref.projection(i);
+                    ASSERT_TRUE(pa.x == pb.x && pa.y == pb.y) << where << ", vertex " << i;
+                }
+                ASSERT_EQ(store_bytes(fast), store_bytes(ref)) << where;
             }
-            for (int i = 0; i < best.get_nverts(); i++) {
-                const VR_Vertex &a = best.vertex(i), &b = portable.vertex(i);
-                const VR_Point pa = best.projection(i), pb = portable.projection(i);
-                ASSERT_TRUE(a.x == b.x && a.y == b.y && a.z == b.z) << "model " << model << ", vertex " << i;
-                ASSERT_TRUE(pa.x == pb.x && pa.y == pb.y) << "model " << model << ", vertex " << i;
-            }
-            ASSERT_EQ(store_bytes(best), store_bytes(portable)) << "model " << model << ", frame " << frame;
         }
     }
 }

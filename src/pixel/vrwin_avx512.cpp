@@ -1,11 +1,10 @@
 // The model window's passes over a frame in 512-bit vector code: the turn of the vertices,
 // which polygons face the viewer, which lines are drawn, and the planning and drawing of the
-// lines. Each leaves exactly what the portable passes in vrwin.cpp leave; render and rotate
-// pick these where the processor has them.
-#include "pixel/vrwin.h"
-#include "pixel/line_step.h"
+// lines; the projection as on AVX2. Each leaves exactly what the reference passes in
+// vrwin.cpp leave.
+#include "pixel/model_passes.h"
 
-#ifdef ZAV_VR_WIDE
+#if defined(__x86_64__)
 #include <immintrin.h>
 
 // GCC 12's headers start several of these intrinsics from a deliberately undefined register,
@@ -15,6 +14,8 @@
 #endif
 
 #define ZAV_WIDE __attribute__((target("avx512f,avx512bw,avx512vl,avx512dq,avx512vbmi,popcnt")))
+
+namespace zav_model {
 
 namespace {
 
@@ -230,12 +231,10 @@ ZAV_WIDE size_t choose_lines_with(const Look& look, const Pairs* blocks, uint32_
     return n;
 }
 
-}  // namespace
-
 // Four vertices at a time, as two vectors of eight doubles: slot a becomes a * c - b * s and
 // slot b a * s + b * c (the products of floats exact in double, each sum rounded once, then
 // to single); the other slots are stored back as they were.
-ZAV_WIDE void VR_Window::rotate_wide(float c, float s, int a, int b) {
+ZAV_WIDE void rotate(VR_Vertex* verts, int nverts, float c, float s, int a, int b) {
     alignas(64) double cos8[8] = {}, sin8[8] = {};
     alignas(64) int64_t other8[8] = {0, 1, 2, 3, 4, 5, 6, 7};
     for (int h = 0; h < 8; h += 4) {
@@ -256,34 +255,35 @@ ZAV_WIDE void VR_Window::rotate_wide(float c, float s, int a, int b) {
     }
 }
 
-bool VR_Window::small_for_tables() const {
-    return nverts <= Tables::MAX_VERTS && npolys <= Tables::MAX_POLYS;
+bool small_for_tables(const ModelFrame& f) {
+    return f.nverts <= Tables::MAX_VERTS && f.npolys <= Tables::MAX_POLYS;
 }
 
-ZAV_WIDE void VR_Window::find_facing_wide() {
-    if (small_for_tables()) {
+ZAV_WIDE void find_facing(const ModelFrame& f) {
+    if (!f.backface) {
+        sse2::find_facing(f);
+    } else if (small_for_tables(f)) {
         Tables t;
-        t.load_vertices(verts, nverts);
-        find_facing_with(t, turn_blocks, npolys, facing);
+        t.load_vertices(f.verts, f.nverts);
+        find_facing_with(t, f.lines->turns, f.npolys, f.lines->facing);
     } else {
-        find_facing_with(Gathers{&verts[0].x, &verts[0].y, nullptr, nullptr}, turn_blocks, npolys, facing);
+        find_facing_with(Gathers{&f.verts[0].x, &f.verts[0].y, nullptr, nullptr}, f.lines->turns, f.npolys,
+                         f.lines->facing);
     }
 }
 
-ZAV_WIDE size_t VR_Window::choose_lines_wide() {
-    const auto portable = [this](const PairBlock* block, size_t n) {
-        return choose_lines(block, block + 1, n);
-    };
-    if (small_for_tables()) {
+ZAV_WIDE size_t choose_lines(const ModelFrame& f) {
+    const auto portable = [&f](const PairBlock* block, size_t n) { return sse2::choose_lines(f, block, block + 1, n); };
+    ModelLines& l = *f.lines;
+    if (small_for_tables(f)) {
         Tables t;
-        t.load_points(projected, nverts);
-        t.load_facing(facing, npolys + 1);
-        return choose_lines_with(t, pair_blocks, npairs, xpixels, ypixels, line_ends, line_color, portable);
+        t.load_points(f.projected, f.nverts);
+        t.load_facing(l.facing, f.npolys + 1);
+        return choose_lines_with(t, l.pairs, l.npairs, f.xpixels, f.ypixels, l.line_ends, l.line_color, portable);
     }
-    const Gathers look{nullptr, nullptr, reinterpret_cast<const int*>(projected), facing};
-    return choose_lines_with(look, pair_blocks, npairs, xpixels, ypixels, line_ends, line_color, portable);
+    const Gathers look{nullptr, nullptr, reinterpret_cast<const int*>(f.projected), l.facing};
+    return choose_lines_with(look, l.pairs, l.npairs, f.xpixels, f.ypixels, l.line_ends, l.line_color, portable);
 }
-
 
 // The same lines, their pixels worked out 32 at a time: pixel k of a plan is at
 // start + k * along + ((0x8000 + k * step) >> 16) * across, which in a store of at most
@@ -292,11 +292,12 @@ ZAV_WIDE size_t VR_Window::choose_lines_wide() {
 // start overwrites those past its end), then stored in one loop: no line ends in a branch
 // of its own length, which the processor cannot foretell. Lines of one colour may be drawn
 // in any order; a clipped line, a new colour or a full list first stores the list so far.
-ZAV_WIDE void VR_Window::draw_lines_wide(size_t n) {
-    for (size_t i = 0; i < n; i += 16) plan_lines16(xpixels, line_ends + i, wide_plan[i / 16]);
-    if (!pixel_list) pixel_list = new uint16_t[PIXEL_LIST_ROOM + PIXEL_LIST_LINE + 32];
-    uint16_t* const list = pixel_list;
-    unsigned char* const store = pixels;
+ZAV_WIDE void draw_listed(const ModelFrame& f, size_t n) {
+    ModelLines& l = *f.lines;
+    for (size_t i = 0; i < n; i += BLOCK) plan_lines16(static_cast<int>(f.xpixels), l.line_ends + i, l.plan16[i / BLOCK]);
+    if (!l.pixel_list) l.pixel_list = new uint16_t[LIST_ROOM + LIST_LINE + LIST_VECTOR];
+    uint16_t* const list = l.pixel_list;
+    unsigned char* const store = f.pixels;
     const __m512i iota = _mm512_set_epi16(31, 30, 29, 28, 27, 26, 25, 24, 23, 22, 21, 20, 19, 18, 17, 16,
                                           15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
     const __m512i thirty_two = _mm512_set1_epi16(32);
@@ -314,17 +315,17 @@ ZAV_WIDE void VR_Window::draw_lines_wide(size_t n) {
         used = 0;
     };
     for (size_t i = 0; i < n; i++) {
-        const uint32_t color_clip = line_color[i];
-        if (color_clip != color || used > PIXEL_LIST_ROOM) {
+        const uint32_t color_clip = l.line_color[i];
+        if (color_clip != color || used > LIST_ROOM) {
             store_list();
             color = color_clip & 0xFF;
-            if (color_clip >> 8) {
-                clip_line(i);
+            if (color_clip & CLIP) {
+                sse2::draw_clipped(f, i);
                 continue;
             }
         }
-        const zav_line::LinePlans16& g = wide_plan[i / 16];
-        const int k = static_cast<int>(i % 16);
+        const zav_line::LinePlans16& g = l.plan16[i / BLOCK];
+        const int k = static_cast<int>(i % BLOCK);
         const __m512i start = _mm512_set1_epi16(static_cast<short>(g.start[k]));
         const __m512i along = _mm512_set1_epi16(static_cast<short>(g.along[k]));
         const __m512i across = _mm512_set1_epi16(static_cast<short>(g.across[k]));
@@ -346,14 +347,21 @@ ZAV_WIDE void VR_Window::draw_lines_wide(size_t n) {
     store_list();
 }
 
-#else
-
-// Without the vector code these are never called (wide() is false); they are the portable passes.
-void VR_Window::rotate_wide(float, float, int, int) {}
-void VR_Window::find_facing_wide() {
-    for (int p = 0; p < npolys; p++) facing[p + 1] = backface(p) ? 0 : 1;
+void draw(const ModelFrame& f) {
+    avx2::project(f);
+    find_facing(f);
+    const size_t n = choose_lines(f);
+    // The listed drawing needs offsets of 16 bits and lines that fit the list.
+    if (size_t{f.xpixels} * f.ypixels <= 65536 && (f.xpixels > f.ypixels ? f.xpixels : f.ypixels) <= LIST_LINE)
+        draw_listed(f, n);
+    else
+        sse2::plan_and_draw(f, n);
 }
-size_t VR_Window::choose_lines_wide() { return choose_lines(pair_blocks, pairs_end(), 0); }
-void VR_Window::draw_lines_wide(size_t n) { draw_lines(n); }
+
+}  // namespace
+
+extern const ModelPasses avx512_passes{rotate, draw};
+
+}  // namespace zav_model
 
 #endif

@@ -1,0 +1,177 @@
+// The model window's passes for every x86-64 processor: the frame decided in passes whose
+// outcomes are stored rather than branched on (a turning model makes those branches
+// unpredictable), the lines planned four at a time with SSE2 and stepped without a branch.
+// Each leaves exactly what the reference passes in vrwin.cpp leave.
+#include "pixel/model_passes.h"
+
+#if defined(__x86_64__)
+
+#include <cstring>
+#include <unordered_map>
+
+namespace zav_model {
+
+ModelLines::ModelLines(const VR_Polygon* polys, int npolys) {
+    size_t edges = 0;
+    for (int p = 0; p < npolys; p++) edges += static_cast<size_t>(polys[p].count);
+    // Zeroed: the planners read whole blocks, past the frame's last line.
+    const size_t room = room_for(edges);
+    line_ends = new uint64_t[room]();
+    line_color = new uint32_t[room]();
+    plan4 = new zav_line::LinePlans4[room / 4]();
+    plan16 = new zav_line::LinePlans16[room / BLOCK]();
+    const size_t poly_count = static_cast<size_t>(npolys > 0 ? npolys : 0);
+    facing = new uint8_t[room_for(poly_count) + FACING_READ]();
+    turns = new TurnBlock[whole_blocks(poly_count) + 1]();
+    for (int p = 0; p < npolys; p++)
+        if (polys[p].count >= 3)
+            for (int k = 0; k < 3; k++) turns[p / BLOCK].v[k][p % BLOCK] = polys[p].indices[k];
+    pairs = new PairBlock[whole_blocks(edges) + 1]();   // at most one pair an edge
+    // Per run: the edges seen once so far, by their two vertex numbers, smaller first.
+    std::unordered_map<uint32_t, uint32_t> single;
+    single.reserve(edges);
+    for (int p = 0; p < npolys; p++) {
+        const VR_Polygon& poly = polys[p];
+        if (p > 0 && poly.color != polys[p - 1].color) single.clear();
+        for (int j = 0; j < poly.count; j++) {
+            const uint16_t a = static_cast<uint16_t>(poly.indices[j]);
+            const uint16_t b = static_cast<uint16_t>(poly.indices[(j + 1) % poly.count]);
+            const uint32_t key = a < b ? (uint32_t{a} << 16 | b) : (uint32_t{b} << 16 | a);
+            const uint16_t number = static_cast<uint16_t>(p + 1);
+            auto it = single.find(key);
+            if (it != single.end()) {
+                PairBlock& block = pairs[it->second / BLOCK];
+                const unsigned k = it->second % BLOCK;
+                block.p2[k] = number;
+                block.opposite |= uint32_t{block.a[k] != a} << k;
+                single.erase(it);   // a third polygon with this edge starts a record of its own
+            } else {
+                single.emplace(key, npairs);
+                PairBlock& block = pairs[npairs / BLOCK];
+                const unsigned k = npairs++ % BLOCK;
+                block.a[k] = a, block.b[k] = b, block.p1[k] = number, block.color[k] = poly.color;
+            }
+        }
+    }
+}
+
+ModelLines::~ModelLines() {
+    delete[] line_ends;
+    delete[] line_color;
+    delete[] plan4;
+    delete[] plan16;
+    delete[] facing;
+    delete[] turns;
+    delete[] pairs;
+    delete[] pixel_list;
+}
+
+namespace sse2 {
+
+void rotate(VR_Vertex* verts, int n, float c, float s, int a, int b) {
+    for (int i = 0; i < n; i++) {
+        float* v = &verts[i].x;
+        const float va = v[a], vb = v[b];
+        v[a] = static_cast<float>(FixedMul(va, c) - FixedMul(vb, s));
+        v[b] = static_cast<float>(FixedMul(va, s) + FixedMul(vb, c));
+    }
+}
+
+// Every vertex up front, in one loop rather than at its first use: a projection depends on
+// nothing but its vertex, so the points the polygons use are the same, and a back face's
+// vertex costs a few cycles.
+void project(const ModelFrame& f) {
+    const int cx = static_cast<int>(f.xpixels / 2), cy = static_cast<int>(f.ypixels / 2);
+    for (int i = 0; i < f.nverts; i++)
+        f.projected[i] = zav_model::project(f.verts[i], f.distance, f.xscale, f.yscale, cx, cy);
+}
+
+void find_facing(const ModelFrame& f) {
+    uint8_t* facing = f.lines->facing;
+    if (!f.backface) {
+        std::memset(facing + 1, 1, static_cast<size_t>(f.npolys));
+        return;
+    }
+    const TurnBlock* turns = f.lines->turns;
+    for (int p = 0; p < f.npolys; p++) {
+        const TurnBlock& t = turns[p / BLOCK];
+        const int k = p % BLOCK;
+        facing[p + 1] = !facing_away(f.verts, t.v[0][k], t.v[1][k], t.v[2][k]);
+    }
+}
+
+// The lines of the pairs in blocks from..to, appended at n; returns the new count. A shared
+// edge is drawn once when both its ends are in the store: the line is stepped from its upper
+// end, so either way gives the same pixels. With an end outside, clipping may differ with the
+// direction, so an edge the two polygons draw in opposite directions is then drawn in each
+// direction seen. The pairs that fill up the last block belong to no polygon and add no line.
+size_t choose_lines(const ModelFrame& f, const PairBlock* from, const PairBlock* to, size_t n) {
+    const unsigned xmax = f.xpixels - 1u, ymax = f.ypixels - 1u;
+    const VR_Point* const pts = f.projected;
+    const uint8_t* const facing = f.lines->facing;
+    uint64_t* const line_ends = f.lines->line_ends;
+    uint32_t* const line_color = f.lines->line_color;
+    for (const PairBlock* e = from; e < to; e++)
+        for (unsigned k = 0; k < BLOCK; k++) {
+            // A negative coordinate, as 16 bits, is past any store's last pixel.
+            uint32_t a, b;
+            std::memcpy(&a, &pts[e->a[k]], 4);
+            std::memcpy(&b, &pts[e->b[k]], 4);
+            const uint32_t in = ((a & 0xFFFF) <= xmax) & ((a >> 16) <= ymax) &
+                                ((b & 0xFFFF) <= xmax) & ((b >> 16) <= ymax);
+            const uint32_t first_seen = facing[e->p1[k]], second = facing[e->p2[k]];
+            const uint32_t opposite = e->opposite >> k & 1;
+            const uint32_t color_clip = e->color[k] | (in ^ 1u) * CLIP;
+            line_ends[n] = a | uint64_t{b} << 32, line_color[n] = color_clip;
+            n += first_seen | (second & (in | (opposite ^ 1u)));
+            line_ends[n] = b | uint64_t{a} << 32, line_color[n] = color_clip;
+            n += second & (in ^ 1u) & opposite;
+        }
+    return n;
+}
+
+void draw_clipped(const ModelFrame& f, size_t i) {
+    VR_Point a, b;
+    std::memcpy(&a, &f.lines->line_ends[i], 4);
+    std::memcpy(&b, reinterpret_cast<const unsigned char*>(&f.lines->line_ends[i]) + 4, 4);
+    int x1 = a.x, y1 = a.y, x2 = b.x, y2 = b.y;
+    if (!clip_ends(x1, y1, x2, y2, static_cast<int>(f.xpixels) - 1, static_cast<int>(f.ypixels) - 1)) return;
+    zav_line::step_line(f.pixels, f.xpixels, static_cast<unsigned>(x1), static_cast<unsigned>(y1),
+                        static_cast<unsigned>(x2), static_cast<unsigned>(y2),
+                        static_cast<unsigned char>(f.lines->line_color[i]));
+}
+
+// The plans of the lines, then the drawing: a line with both ends in the store needs no
+// clipping (the plans of the others are not used).
+void plan_and_draw(const ModelFrame& f, size_t n) {
+    ModelLines& l = *f.lines;
+    size_t i = 0;
+    if (f.xpixels < 32768 && f.ypixels < 32768)
+        for (; i < n; i += 4) zav_line::plan_lines4(static_cast<int>(f.xpixels), l.line_ends + i, l.plan4[i / 4]);
+    for (; i < n; i++) {
+        const uint32_t a = static_cast<uint32_t>(l.line_ends[i]);
+        const uint32_t b = static_cast<uint32_t>(l.line_ends[i] >> 32);
+        l.plan4[i / 4].set(i % 4, zav_line::plan_line(f.xpixels, a & 0xFFFF, a >> 16, b & 0xFFFF, b >> 16));
+    }
+    for (i = 0; i < n; i++) {
+        if (l.line_color[i] & CLIP)
+            draw_clipped(f, i);
+        else
+            zav_line::run_plan(f.pixels, l.plan4[i / 4][static_cast<int>(i % 4)],
+                               static_cast<unsigned char>(l.line_color[i]));
+    }
+}
+
+void draw(const ModelFrame& f) {
+    project(f);
+    find_facing(f);
+    plan_and_draw(f, choose_lines(f, f.lines->pairs, f.lines->pairs_end(), 0));
+}
+
+}  // namespace sse2
+
+extern const ModelPasses sse2_passes{sse2::rotate, sse2::draw};
+
+}  // namespace zav_model
+
+#endif
