@@ -6,6 +6,8 @@
 
 #if defined(__x86_64__)
 
+#include <emmintrin.h>
+
 #include <cstring>
 #include <unordered_map>
 
@@ -77,13 +79,41 @@ void rotate(VR_Vertex* verts, int n, float c, float s, int a, int b) {
     }
 }
 
+// pixel_of for two lanes: the pinning (a NaN or anything at or below -40000 to the low end,
+// 40000 and above to the high end; the instruction's maximum gives its second operand for a
+// NaN first one), the floor as the truncation less one where it went up, and the centre.
+inline __m128i pixels2(__m128d v, __m128d lo, __m128d hi, __m128i centre) {
+    v = _mm_min_pd(_mm_max_pd(v, lo), hi);
+    const __m128i t = _mm_cvttpd_epi32(v);
+    const __m128i up = _mm_castpd_si128(_mm_cmpgt_pd(_mm_cvtepi32_pd(t), v));   // 64-bit lanes
+    const __m128i up32 = _mm_shuffle_epi32(up, _MM_SHUFFLE(3, 3, 2, 0));
+    return _mm_add_epi32(_mm_add_epi32(t, up32), centre);   // -1 where it went up
+}
+
 // Every vertex up front, in one loop rather than at its first use: a projection depends on
 // nothing but its vertex, so the points the polygons use are the same, and a back face's
-// vertex costs a few cycles.
+// vertex costs a few cycles. Two vertices at a time: both quotients of each in one
+// single-precision division, the products and the half in double, as project() does.
 void project(const ModelFrame& f) {
+    const float xs = f.xscale, ys = f.yscale;
     const int cx = static_cast<int>(f.xpixels / 2), cy = static_cast<int>(f.ypixels / 2);
-    for (int i = 0; i < f.nverts; i++)
-        f.projected[i] = zav_model::project(f.verts[i], f.distance, f.xscale, f.yscale, cx, cy);
+    const __m128 scale = _mm_setr_ps(xs, ys, xs, ys), dist = _mm_set1_ps(f.distance);
+    const __m128d half = _mm_set1_pd(0.5), lo = _mm_set1_pd(-40000.0), hi = _mm_set1_pd(40000.0);
+    const __m128i centre = _mm_setr_epi32(cx, cy, 0, 0);
+    const VR_Vertex* verts = f.verts;
+    int i = 0;
+    for (; i + 2 <= f.nverts; i += 2) {
+        const __m128 v0 = _mm_loadu_ps(&verts[i].x), v1 = _mm_loadu_ps(&verts[i + 1].x);
+        const __m128 zz = _mm_shuffle_ps(v0, v1, _MM_SHUFFLE(2, 2, 2, 2));
+        const __m128 t = _mm_div_ps(scale, _mm_add_ps(zz, dist));   // tx ty tx ty
+        const __m128 xy = _mm_shuffle_ps(v0, v1, _MM_SHUFFLE(1, 0, 1, 0));
+        const __m128d p0 = _mm_add_pd(_mm_mul_pd(_mm_cvtps_pd(xy), _mm_cvtps_pd(t)), half);
+        const __m128d p1 = _mm_add_pd(_mm_mul_pd(_mm_cvtps_pd(_mm_movehl_ps(xy, xy)), _mm_cvtps_pd(_mm_movehl_ps(t, t))), half);
+        const __m128i both = _mm_unpacklo_epi64(pixels2(p0, lo, hi, centre), pixels2(p1, lo, hi, centre));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(&f.projected[i]), _mm_packs_epi32(both, both));
+    }
+    for (; i < f.nverts; i++)
+        f.projected[i] = zav_model::project(verts[i], f.distance, xs, ys, cx, cy);
 }
 
 void find_facing(const ModelFrame& f) {
