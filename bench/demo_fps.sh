@@ -1,23 +1,61 @@
 #!/bin/sh
-# Frames per second of the whole demo loop on the headless host: zavrec over N frames
-# (default 100,000), with the shipped model and with the benchmark sphere in its place.
-# Usage: bench/demo_fps.sh [bin-dir] [frames]
+# The whole demo loop on the headless host, every instruction set against the reference: for
+# each of the three models (the shipped one, the one-colour benchmark sphere, the sphere with
+# no two neighbouring faces in one colour) zavrec runs N frames (default 100,000) with each
+# set the processor has, turn about on one processor, for R rounds (default 5). Printed: the
+# median frames/s of each set, and the median of the per-round ratios set / reference (the
+# processors change speed from minute to minute; a ratio within one round is the figure).
+# Usage: bench/demo_fps.sh [bin-dir] [frames] [rounds] [cpu]
 set -eu
 bin=$(cd "${1:-build/bin}" && pwd)
 frames=${2:-100000}
+rounds=${3:-5}
+cpu=${4:-2}
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-run() {
-  label=$1 model=$2
+isas=""
+for isa in reference sse2 avx2 avx512; do
+  "$bin/zavrec" --isa "$isa" --key 1:q >/dev/null 2>&1 && isas="$isas $isa"
+done
+for label in shipped sphere sphere_colours; do
+  case $label in
+    shipped) model=$bin/zav-hack.plg ;;
+    *) model=$here/$label.plg ;;
+  esac
   mkdir -p "$work/$label"
   cp "$bin/vga.fnt" "$work/$label/"
   cp "$model" "$work/$label/zav-hack.plg"
-  start=$(date +%s.%N)
-  out=$(cd "$work/$label" && "$bin/zavrec" --key "$frames:q")
-  end=$(date +%s.%N)
-  echo "$label: $out, $(awk -v n="$frames" -v a="$start" -v b="$end" 'BEGIN { printf "%.0f", n / (b - a) }') frames/s wall"
-}
-run shipped "$bin/zav-hack.plg"
-[ -f "$here/sphere.plg" ] && run sphere "$here/sphere.plg"
-exit 0
+done
+# One line per run: model isa round seconds.
+for round in $(seq "$rounds"); do
+  for label in shipped sphere sphere_colours; do
+    for isa in $isas; do
+      start=$(date +%s.%N)
+      (cd "$work/$label" && taskset -c "$cpu" "$bin/zavrec" --isa "$isa" --key "$frames:q" >/dev/null)
+      end=$(date +%s.%N)
+      echo "$label $isa $round $start $end" | awk '{ print $1, $2, $3, $5 - $4 }'
+    done
+  done
+done >"$work/runs"
+awk -v frames="$frames" '
+  function median(list,   n, a, i, j, t) {
+    n = split(list, a, " ")
+    for (i = 1; i <= n; i++) for (j = i + 1; j <= n; j++) if (a[j] < a[i]) { t = a[i]; a[i] = a[j]; a[j] = t }
+    return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
+  }
+  { secs[$1, $2, $3] = $4; models[$1] = 1; isa[$2] = 1; last = $3 }
+  END {
+    printf "%-15s %-10s %12s %14s\n", "model", "isa", "frames/s", "x reference"
+    split("shipped sphere sphere_colours", order, " ")
+    split("reference sse2 avx2 avx512", sets, " ")
+    for (m = 1; m <= 3; m++) for (s = 1; s <= 4; s++) {
+      if (!((order[m], sets[s], 1) in secs)) continue
+      rates = ""; ratios = ""
+      for (r = 1; r <= last; r++) {
+        rates = rates " " frames / secs[order[m], sets[s], r]
+        ratios = ratios " " secs[order[m], "reference", r] / secs[order[m], sets[s], r]
+      }
+      printf "%-15s %-10s %12.0f %13.2fx\n", order[m], sets[s], median(rates), median(ratios)
+    }
+  }' "$work/runs"

@@ -73,8 +73,10 @@ void demo_frame(benchmark::State& state, const char* model) {
     state.SetItemsProcessed(state.iterations());
 }
 void BM_DemoFrame_Sphere(benchmark::State& state) { demo_frame(state, ZAV_SPHERE_PLG); }
+void BM_DemoFrame_ColouredSphere(benchmark::State& state) { demo_frame(state, ZAV_SPHERE_COLOURS_PLG); }
 void BM_DemoFrame_DemoModel(benchmark::State& state) { demo_frame(state, ZAV_DEMO_PLG); }
 BENCHMARK(BM_DemoFrame_Sphere)->DenseRange(0, ISA_COUNT - 1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DemoFrame_ColouredSphere)->DenseRange(0, ISA_COUNT - 1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DemoFrame_DemoModel)->DenseRange(0, ISA_COUNT - 1)->Unit(benchmark::kMicrosecond);
 
 // ---- Life ----

@@ -47,6 +47,7 @@ void GraphicsWindow::allocate_store() {
     row_start = new uint32_t[ypixels];
     for (unsigned i = 0; i < ypixels; i++) row_start[i] = i * xpixels;
     const size_t store = static_cast<size_t>(xpixels) * ypixels;
+    store_changes++;
     pixels = new unsigned char[store];
     std::memset(pixels, 0, store);
     cell_count = static_cast<uint16_t>(xsize * ysize);
@@ -85,6 +86,7 @@ void GraphicsWindow::draw_self(unsigned left, unsigned top, unsigned right, unsi
 
 void GraphicsWindow::clear(unsigned char color, unsigned char no_refresh) {
     std::memset(pixels, color, static_cast<size_t>(xpixels) * ypixels);
+    store_changes++;
     if (!no_refresh) refresh();
 }
 
@@ -100,6 +102,7 @@ void GraphicsWindow::clean(unsigned left, unsigned top, unsigned right, unsigned
 
 void GraphicsWindow::putpixel(unsigned x, unsigned y, unsigned char color) {
     pixels[row_start[y] + x] = color;
+    store_changes++;
     const unsigned col = x1 + x / 6, row = y1 + y / 8;
     draw_self(col, row, col, row);
 }
@@ -156,6 +159,7 @@ void GraphicsWindow::line(unsigned ax1, unsigned ay1, unsigned ax2, unsigned ay2
                           unsigned char color, unsigned char no_update) {
     const LineSetup s = setup_line(ax1, ay1, ax2, ay2);
     const bool update = no_update == 0;
+    store_changes++;
 
     if (s.dy == 0) {
         const unsigned left = s.x1 < s.x2 ? s.x1 : s.x2;
@@ -238,6 +242,7 @@ void GraphicsWindow::run_line(unsigned ax1, unsigned ay1, unsigned ax2, unsigned
                               unsigned char color) {
     const LineSetup s = setup_line(ax1, ay1, ax2, ay2);
     unsigned char* p = pixels + row_start[s.y1] + s.x1;
+    store_changes++;
     if (s.dy == 0) {
         std::memset(pixels + row_start[s.y1] + (s.x1 < s.x2 ? s.x1 : s.x2), color, s.dx + 1);
         return;

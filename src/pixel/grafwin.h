@@ -10,8 +10,9 @@
 /// Cohen-Sutherland outcode of (x, y) against the box 0..xmax, 0..ymax (signed): 1 above,
 /// 2 below, 4 left, 8 right; 0 inside.
 uint8_t CompOutCode(int x, int y, int xmax, int ymax);
-// The Cohen-Sutherland clipping of clipline: moves the ends (taken as signed 16-bit) onto
-// the box 0..xmax, 0..ymax; false when nothing of the line lies in it.
+/// The Cohen-Sutherland clipping of GraphicsWindow::clipline(): moves the ends (taken as
+/// signed 16-bit) onto the box 0..xmax, 0..ymax; false (the ends as they were) when nothing
+/// of the line lies in it.
 bool clip_ends(int& x1, int& y1, int& x2, int& y2, int xmax, int ymax);
 
 /// A window whose contents are pixels: a store of 6 x 8 pixels a cell, one byte (a palette
@@ -82,4 +83,7 @@ protected:
     unsigned char* pixels;       ///< the store, xpixels * ypixels bytes, row by row
     uint16_t cell_count;         ///< xsize * ysize
     unsigned char* cell_marks;   ///< one mark a cell, row * xsize + column; see clean()
+    /// Goes up whenever an operation of this class writes the store: a subclass that keeps
+    /// track of what it drew itself knows from it that someone else drew too.
+    uint32_t store_changes = 0;
 };

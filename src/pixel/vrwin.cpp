@@ -149,19 +149,63 @@ int VR_Window::backface(int p) {
 }
 
 void VR_Window::render() {
-    clear(BACKGROUND, 1);
-    if (npolys == -1) return;
+    if (npolys == -1 || !passes) {
+        clear(BACKGROUND, 1);
+        if (npolys == -1) return;
+        xscale = xpixels * 3.0f;
+        yscale = ypixels * -4.0f;
+        render_reference();
+        refresh();
+        return;
+    }
     xscale = xpixels * 3.0f;
     yscale = ypixels * -4.0f;
-    if (passes) {
-        if (!lines) lines = new zav_model::ModelLines(polys, npolys);
-        const zav_model::ModelFrame frame{this,     verts,   nverts,  npolys,  projected, distance, xscale,
-                                          yscale,   backface_flag != 0, pixels, xpixels,  ypixels,  lines};
-        passes->draw(frame);
+    if (!lines) lines = new zav_model::ModelLines(polys, npolys);
+    zav_model::ModelLines& l = *lines;
+    // The picture changes only where the last frame's lines were and where this one's are:
+    // outside those cells the store holds the background and the screen shows the store
+    // (every repaint since copied it). So while the store is as the last frame left it, only
+    // those cells are cleared and copied.
+    const bool known = l.ink_known && l.store_mark == store_changes && l.screen == Win_Host &&
+                       l.store_width == xpixels && l.store_height == ypixels;
+    if (known) {
+        if (l.ink_c0 <= l.ink_c1)
+            for (unsigned y = 8u * l.ink_r0; y < 8u * (l.ink_r1 + 1); y++)
+                std::memset(pixels + row_start[y] + 6 * l.ink_c0, BACKGROUND, 6u * (l.ink_c1 - l.ink_c0 + 1));
     } else {
-        render_reference();
+        std::memset(pixels, BACKGROUND, size_t{xpixels} * ypixels);
     }
-    refresh();
+    const zav_model::ModelFrame frame{this,   verts,   nverts,  npolys,  projected, distance, xscale,
+                                      yscale, backface_flag != 0, pixels, xpixels,  ypixels,  lines};
+    passes->draw(frame);
+    // Every line lies between its ends, so in the box of all the points within the store.
+    int x0 = INT16_MAX, y0 = INT16_MAX, xm = INT16_MIN, ym = INT16_MIN;
+    for (int i = 0; i < nverts; i++) {
+        const VR_Point p = projected[i];
+        x0 = std::min<int>(x0, p.x), xm = std::max<int>(xm, p.x);
+        y0 = std::min<int>(y0, p.y), ym = std::max<int>(ym, p.y);
+    }
+    x0 = std::max(x0, 0), y0 = std::max(y0, 0);
+    xm = std::min<int>(xm, xpixels - 1), ym = std::min<int>(ym, ypixels - 1);
+    const int c0 = x0 / 6, r0 = y0 / 8, c1 = x0 <= xm && y0 <= ym ? xm / 6 : -1, r1 = ym / 8;
+    if (known) {
+        // The two boxes' union.
+        int u0 = c0, v0 = r0, u1 = c1, v1 = r1;
+        if (l.ink_c0 <= l.ink_c1) {
+            if (u0 > u1) u0 = l.ink_c0, v0 = l.ink_r0, u1 = l.ink_c1, v1 = l.ink_r1;
+            u0 = std::min(u0, l.ink_c0), v0 = std::min(v0, l.ink_r0);
+            u1 = std::max(u1, l.ink_c1), v1 = std::max(v1, l.ink_r1);
+        }
+        if (opened && u0 <= u1)
+            Master_Of_Winds.BitBlt(u0, v0, u0, v0, u1 + 1, v1 + 1, xpixels, pixels, this);
+    } else {
+        refresh();
+    }
+    l.ink_c0 = c0, l.ink_r0 = r0, l.ink_c1 = c1, l.ink_r1 = r1;
+    l.ink_known = true;
+    l.store_mark = store_changes;
+    l.screen = Win_Host;
+    l.store_width = xpixels, l.store_height = ypixels;
 }
 
 // The frame as the behaviour is written: each front face's outline, its vertices projected

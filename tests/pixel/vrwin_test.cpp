@@ -3,6 +3,7 @@
 #include "pixel/vrwin.h"
 
 #include "pixel_support.h"
+#include "support/cell_window.h"
 
 #include <cctype>
 #include <cmath>
@@ -384,6 +385,56 @@ TEST_F(ModelWindowTest, EveryInstructionSetDrawsWhatTheReferenceDraws) {
                 ASSERT_EQ(store_bytes(fast), store_bytes(ref)) << where;
             }
         }
+    }
+}
+
+// A frame of a faster set clears and copies only the cells its lines and the last frame's
+// reached, so the screen must still end up as the reference leaves it after anything else
+// that happens between frames: a window moving over the model and away, another drawing into
+// the model's store, a resize, the window closed and opened, raised, hidden and shown.
+TEST_F(ModelWindowTest, EverySetLeavesTheScreenAndCellsTheReferenceLeaves) {
+    const std::string model = sphere_model(16, 8, 500, true);
+    const auto run = [&](Isa isa) {
+        std::vector<std::vector<uint8_t>> shots;
+        screen.clear();
+        PLGWindow w(0, 0, 25, 12);
+        EXPECT_TRUE(w.set_isa(isa));
+        EXPECT_EQ(load_text(w, model), 1);
+        CellWindow over(30, 2, 40, 5, 'm', 0x1E);
+        w.open();
+        over.open();
+        for (int frame = 0; frame < 80; frame++) {
+            if (frame % 4 == 0) over.move(static_cast<unsigned>(frame / 2 % 30), static_cast<unsigned>(frame / 4 % 10));
+            if (frame == 20) w.clipline(-5, 3, 200, 90, 4, 1);          // into the store only
+            if (frame == 21) w.clipline(0, 0, 155, 0, 4, 1);            // away from the model's lines
+            if (frame == 30) w.resize(30, 15);
+            if (frame == 40) w.close();
+            if (frame == 45) w.open();
+            if (frame == 50) w.delta_distance(-3000);                   // lines off the store
+            if (frame == 60) w.up_Simba();
+            if (frame == 65) w.hide();
+            if (frame == 70) w.unhide();
+            w.rotate_Y(-15);
+            if (frame % 9 == 0) w.rotate_X(20);
+            w.render();
+            std::vector<uint8_t> shot = this->frame(), store = store_bytes(w);
+            shot.insert(shot.end(), store.begin(), store.end());
+            for (unsigned y = 0; y < VGA_ROWS; y++)
+                for (unsigned x = 0; x < VGA_COLS; x++) {
+                    unsigned char ch, attr;
+                    screen.get_char(x, y, &ch, &attr);
+                    shot.push_back(ch), shot.push_back(attr);
+                }
+            shots.push_back(std::move(shot));
+        }
+        Master_Of_Winds.flush();
+        return shots;
+    };
+    const auto want = run(Isa::Reference);
+    for (Isa isa : supported_isas()) {
+        const auto got = run(isa);
+        for (size_t frame = 0; frame < want.size(); frame++)
+            ASSERT_TRUE(got[frame] == want[frame]) << isa_name(isa) << ", frame " << frame;
     }
 }
 

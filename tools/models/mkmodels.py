@@ -234,8 +234,20 @@ def zav_model():
 
 # --- solids of revolution and simple solids ------------------------------------
 
-def uv_sphere(segments=16, rings=8, radius=500.0, hues=(HUE_WHITE, HUE_YELLOW)):
-    """Poles on the y axis; ring bands alternate between the given hues."""
+# The hues that show as different palette colours, none of them the background.
+DISTINCT_HUES = (0, 1, 2, 3, 4, 5, 7, 8, 11, 12, 14, 15)
+
+
+def neighbour_hue(ring, seg):
+    """A hue per face of a 16-segment sphere such that faces sharing an edge differ: along a
+    ring the hue steps by 1 (and by 15, from the last segment to the first), between rings
+    by 5; none of these is a multiple of the 12 hues."""
+    return DISTINCT_HUES[(seg + 5 * ring) % len(DISTINCT_HUES)]
+
+
+def uv_sphere(segments=16, rings=8, radius=500.0, hues=(HUE_WHITE, HUE_YELLOW), face_hue=None):
+    """Poles on the y axis; ring bands alternate between the given hues, or each face has
+    face_hue(ring, seg)."""
     mesh = Mesh("sphere")
     top, bottom = (0.0, radius, 0.0), (0.0, -radius, 0.0)
     mesh.vertex(top)
@@ -250,8 +262,8 @@ def uv_sphere(segments=16, rings=8, radius=500.0, hues=(HUE_WHITE, HUE_YELLOW)):
             mesh.vertex(point(ring, seg))
     mesh.vertex(bottom)
     for ring in range(rings):
-        hue = hues[ring % len(hues)]
         for seg in range(segments):
+            hue = face_hue(ring, seg) if face_hue else hues[ring % len(hues)]
             a, b = point(ring, seg), point(ring, seg + 1)
             c, d = point(ring + 1, seg + 1), point(ring + 1, seg)
             if ring == 0:
@@ -341,8 +353,16 @@ def main(argv=None):
     parser = argparse.ArgumentParser(description="Generate the PLG models.")
     parser.add_argument("--out-dir", default=DEFAULT_OUT, help="where zav-hack.plg and models/ go")
     parser.add_argument("--sphere", metavar="FILE", help="write only the 16x8 benchmark sphere to FILE")
+    parser.add_argument("--many-colours", action="store_true",
+                        help="with --sphere: no two faces that share an edge in the same colour")
     args = parser.parse_args(argv)
-    if args.sphere:
+    if args.many_colours and not args.sphere:
+        parser.error("--many-colours goes with --sphere")
+    if args.sphere and args.many_colours:
+        sphere = lambda: uv_sphere(face_hue=neighbour_hue)  # noqa: E731
+        jobs = [(args.sphere, sphere, "A UV sphere of 16 segments x 8 rings, radius 500, "
+                 "no two neighbouring faces in one colour")]
+    elif args.sphere:
         # The benchmark's sphere is in one colour: every line of a frame in one run.
         sphere = lambda: uv_sphere(hues=(HUE_WHITE,))  # noqa: E731
         jobs = [(args.sphere, sphere, "A UV sphere of 16 segments x 8 rings, radius 500")]

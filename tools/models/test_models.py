@@ -75,7 +75,8 @@ class ModelTest(unittest.TestCase):
         cls.tmp = tempfile.TemporaryDirectory()
         mkmodels.main(["--out-dir", cls.tmp.name])
         mkmodels.main(["--sphere", os.path.join(cls.tmp.name, "sphere.plg")])
-        names = [rel for rel, _, _ in mkmodels.MODELS] + ["sphere.plg"]
+        mkmodels.main(["--sphere", os.path.join(cls.tmp.name, "sphere_colours.plg"), "--many-colours"])
+        names = [rel for rel, _, _ in mkmodels.MODELS] + ["sphere.plg", "sphere_colours.plg"]
         cls.models = {n: checkplg.load_plg(os.path.join(cls.tmp.name, n)) for n in names}
 
     @classmethod
@@ -139,6 +140,20 @@ class ModelTest(unittest.TestCase):
         for v in verts:
             self.assertAlmostEqual(math.sqrt(sum(c * c for c in v)), 500.0, delta=0.01)
 
+    def test_coloured_sphere_has_no_two_neighbours_in_one_colour(self):
+        verts, polys = self.models["sphere_colours.plg"]
+        self.assertEqual([idx for _, idx in polys], [idx for _, idx in self.models["sphere.plg"][1]])
+        by_edge = {}
+        for n, (colour, idx) in enumerate(polys):
+            for j in range(len(idx)):
+                by_edge.setdefault(frozenset((idx[j], idx[(j + 1) % len(idx)])), []).append(n)
+        for faces in by_edge.values():
+            self.assertEqual(len(faces), 2)
+            a, b = (polys[f][0] for f in faces)   # palette indices
+            self.assertNotEqual(a, b, f"faces {faces}")
+            self.assertNotIn(9, (a, b))   # the background
+        self.assertEqual(len({c for c, _ in polys}), 12)
+
     def test_files_are_what_the_loader_reads(self):
         for rel, _, _ in mkmodels.MODELS:
             with self.subTest(model=rel), open(os.path.join(self.tmp.name, rel)) as f:
@@ -158,6 +173,7 @@ class ModelTest(unittest.TestCase):
         bench = os.path.normpath(os.path.join(mkmodels.HERE, "..", "..", "bench"))
         pairs = [(os.path.join(mkmodels.DEFAULT_OUT, rel), rel) for rel, _, _ in mkmodels.MODELS]
         pairs.append((os.path.join(bench, "sphere.plg"), "sphere.plg"))
+        pairs.append((os.path.join(bench, "sphere_colours.plg"), "sphere_colours.plg"))
         for committed, rel in pairs:
             with self.subTest(model=committed), open(committed) as a, open(os.path.join(self.tmp.name, rel)) as b:
                 self.assertEqual(a.read(), b.read(), "regenerate it with tools/models/mkmodels.py")
