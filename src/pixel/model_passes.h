@@ -31,13 +31,17 @@ constexpr size_t LIST_VECTOR = 32;
 // Polygons of one colour that follow each other form a run, and every line of a run is drawn
 // in its colour: within a run the lines may be drawn in any order, and a line drawn twice
 // may be drawn once. So an edge that two polygons of a run share is one record, a pair,
-// drawn when either of them faces the viewer. The last block is filled up with pairs of no
-// polygon.
+// drawn when either of them faces the viewer. An edge that two polygons of different runs
+// share (and no other) is a record for each: the later one's pixels, where it draws them,
+// cover the earlier one's, so the earlier is left out when the later is drawn and the two
+// give the same pixels (both ends in the store, or both drawn the same way round). The last
+// block is filled up with records of no polygon.
 struct PairBlock {
     int32_t a[BLOCK], b[BLOCK];     // its ends, as the first polygon draws it
     int32_t p1[BLOCK], p2[BLOCK];   // the two polygons' numbers plus one; p2 0: no second one
     uint32_t color[BLOCK];
-    uint32_t opposite;              // bit k: pair k's second polygon draws it from b to a
+    uint32_t opposite;              // bit k: record k's second polygon draws it from b to a
+    uint32_t later;                 // bit k: the second polygon is in a later run (see above)
 };
 
 // Per polygon, the three vertices whose turn tells a back face; a polygon of fewer (and the

@@ -187,9 +187,9 @@ ZAV_WIDE void find_facing_with(const Look& look, const Turns* turns, int npolys,
     }
 }
 
-// Sixteen pairs at a time, the lines of those drawn packed with compression in pair order.
-// A block where a pair is drawn both ways (an end outside, polygons drawing it in opposite
-// directions, both seen) is rare and left to the portable pass, which keeps the order.
+// Sixteen records at a time, the lines of those drawn packed with compression in record
+// order. A block where a pair is drawn both ways (an end outside, polygons drawing it in
+// opposite directions, both seen) is rare and left to the SSE2 pass, which keeps the order.
 template <class Look, class Pairs, class Portable>
 ZAV_WIDE size_t choose_lines_with(const Look& look, const Pairs* blocks, uint32_t npairs, unsigned xpixels,
                                   unsigned ypixels, uint64_t* line_ends, uint32_t* line_color,
@@ -210,12 +210,13 @@ ZAV_WIDE size_t choose_lines_with(const Look& look, const Pairs* blocks, uint32_
         const unsigned second = _mm512_test_epi32_mask(look.seen(_mm512_loadu_si512(block.p2)), low_byte);
         const __mmask32 halves = _mm512_cmple_epu16_mask(a, limit) & _mm512_cmple_epu16_mask(b, limit);
         const unsigned in = _mm512_cmpeq_epi32_mask(_mm512_movm_epi16(halves), all);
-        const unsigned opposite = block.opposite;
-        if (second & ~in & opposite) {
+        const unsigned opposite = block.opposite, later = block.later;
+        if (second & ~in & opposite & ~later) {
             n = portable(&block, n);
             continue;
         }
-        const __mmask16 drawn = static_cast<__mmask16>(first_seen | (second & (in | ~opposite)));
+        const unsigned same = second & (in | ~opposite);
+        const __mmask16 drawn = static_cast<__mmask16>((first_seen | (same & ~later)) & ~(same & later));
         const __m512i color = _mm512_loadu_si512(block.color);
         const __m512i color_clip = _mm512_mask_or_epi32(color, static_cast<__mmask16>(~in), color, clip);
         _mm512_storeu_si512(line_color + n, _mm512_maskz_compress_epi32(drawn, color_clip));
@@ -292,6 +293,9 @@ ZAV_WIDE size_t choose_lines(const ModelFrame& f) {
 // start overwrites those past its end), then stored in one loop: no line ends in a branch
 // of its own length, which the processor cannot foretell. Lines of one colour may be drawn
 // in any order; a clipped line, a new colour or a full list first stores the list so far.
+// Runs of at most this many lines are drawn without the list.
+constexpr size_t SHORT_RUN = 6;
+
 ZAV_WIDE void draw_listed(const ModelFrame& f, size_t n) {
     ModelLines& l = *f.lines;
     for (size_t i = 0; i < n; i += BLOCK) plan_lines16(static_cast<int>(f.xpixels), l.line_ends + i, l.plan16[i / BLOCK]);
@@ -321,6 +325,18 @@ ZAV_WIDE void draw_listed(const ModelFrame& f, size_t n) {
             color = color_clip & 0xFF;
             if (color_clip & CLIP) {
                 sse2::draw_clipped(f, i);
+                continue;
+            }
+            // A short run is drawn line by line: stored to the list and read back at once,
+            // its offsets would wait for the vector stores to reach the cache.
+            size_t end = i + 1;
+            while (end < n && end - i <= SHORT_RUN && l.line_color[end] == color_clip) end++;
+            if (end - i <= SHORT_RUN && (end == n || l.line_color[end] != color_clip)) {
+                for (; i < end; i++)
+                    zav_line::run_plan(store, l.plan16[i / BLOCK][static_cast<int>(i % BLOCK)],
+                                       static_cast<unsigned char>(color));
+                i--;
+                color = ~0u;   // no list open and no line's colour: the next one starts afresh
                 continue;
             }
         }

@@ -28,13 +28,19 @@ ModelLines::ModelLines(const VR_Polygon* polys, int npolys) {
     for (int p = 0; p < npolys; p++)
         if (polys[p].count >= 3)
             for (int k = 0; k < 3; k++) turns[p / BLOCK].v[k][p % BLOCK] = polys[p].indices[k];
-    pairs = new PairBlock[whole_blocks(edges) + 1]();   // at most one pair an edge
+    pairs = new PairBlock[whole_blocks(edges) + 1]();   // at most one record an edge
     // Per run: the edges seen once so far, by their two vertex numbers, smaller first.
     std::unordered_map<uint32_t, uint32_t> single;
     single.reserve(edges);
+    // Over all runs: how many records of one polygon each edge has.
+    std::unordered_map<uint32_t, uint32_t> alone;
+    alone.reserve(edges);
     for (int p = 0; p < npolys; p++) {
         const VR_Polygon& poly = polys[p];
-        if (p > 0 && poly.color != polys[p - 1].color) single.clear();
+        if (p > 0 && poly.color != polys[p - 1].color) {
+            for (const auto& kept : single) alone[kept.first]++;
+            single.clear();
+        }
         for (int j = 0; j < poly.count; j++) {
             const uint16_t a = static_cast<uint16_t>(poly.indices[j]);
             const uint16_t b = static_cast<uint16_t>(poly.indices[(j + 1) % poly.count]);
@@ -54,6 +60,28 @@ ModelLines::ModelLines(const VR_Polygon* polys, int npolys) {
                 block.a[k] = a, block.b[k] = b, block.p1[k] = number, block.color[k] = poly.color;
             }
         }
+    }
+    for (const auto& kept : single) alone[kept.first]++;
+    // An edge left alone in exactly two runs: the earlier record gives way to the later.
+    std::unordered_map<uint32_t, uint32_t> first_alone;
+    for (uint32_t r = 0; r < npairs; r++) {
+        const PairBlock& block = pairs[r / BLOCK];
+        const unsigned k = r % BLOCK;
+        if (block.p2[k]) continue;
+        const uint32_t a = static_cast<uint32_t>(block.a[k]), b = static_cast<uint32_t>(block.b[k]);
+        const uint32_t key = a < b ? (a << 16 | b) : (b << 16 | a);
+        const auto count = alone.find(key);
+        if (count == alone.end() || count->second != 2) continue;
+        const auto first = first_alone.find(key);
+        if (first == first_alone.end()) {
+            first_alone.emplace(key, r);
+            continue;
+        }
+        PairBlock& earlier = pairs[first->second / BLOCK];
+        const unsigned e = first->second % BLOCK;
+        earlier.p2[e] = block.p1[k];
+        earlier.opposite |= uint32_t{earlier.a[e] != block.a[k]} << e;
+        earlier.later |= 1u << e;
     }
 }
 
@@ -150,12 +178,15 @@ size_t choose_lines(const ModelFrame& f, const PairBlock* from, const PairBlock*
             const uint32_t in = ((a & 0xFFFF) <= xmax) & ((a >> 16) <= ymax) &
                                 ((b & 0xFFFF) <= xmax) & ((b >> 16) <= ymax);
             const uint32_t first_seen = facing[e->p1[k]], second = facing[e->p2[k]];
-            const uint32_t opposite = e->opposite >> k & 1;
+            const uint32_t opposite = e->opposite >> k & 1, later = e->later >> k & 1;
             const uint32_t color_clip = e->color[k] | (in ^ 1u) * CLIP;
+            // Drawn the same by either polygon: once, by whichever faces (a pair), or by the
+            // later (a record that gives way).
+            const uint32_t same = second & (in | (opposite ^ 1u));
             line_ends[n] = a | uint64_t{b} << 32, line_color[n] = color_clip;
-            n += first_seen | (second & (in | (opposite ^ 1u)));
+            n += (first_seen | (same & (later ^ 1u))) & ((same & later) ^ 1u);
             line_ends[n] = b | uint64_t{a} << 32, line_color[n] = color_clip;
-            n += second & (in ^ 1u) & opposite;
+            n += second & (in ^ 1u) & opposite & (later ^ 1u);
         }
     return n;
 }
