@@ -13,7 +13,8 @@ WinManager Master_Of_Winds __attribute__((init_priority(start_order::manager)));
 
 WinManager::WinManager()
     : top(nullptr), bottom(nullptr), owner_map(nullptr), count(0), write_mask(nullptr), cols(0),
-      rows(0), map_changes(1), mask_key(), mask_covered(false) {}
+      rows(0), map_changes(1), mask_key(), mask_covered(false), whole_window(nullptr), whole_changes(0),
+      whole_owned(false) {}
 
 WinManager::~WinManager() {
     flush();
@@ -140,11 +141,31 @@ void WinManager::put_char(unsigned x, unsigned y, unsigned char ch, unsigned cha
     if (Win_Host && who_owns(X, Y) == w) Win_Host->put_char(X, Y, ch, attr);
 }
 
+bool WinManager::owns_all(const Window* win) {
+    if (win == whole_window && map_changes == whole_changes) return whole_owned;
+    whole_window = win;
+    whole_changes = map_changes;
+    whole_owned = win->get_x2() < cols && win->get_y2() < rows;
+    for (unsigned y = win->get_y1(); whole_owned && y <= win->get_y2(); y++)
+        for (unsigned x = win->get_x1(); x <= win->get_x2(); x++)
+            if (owner_map[y * cols + x] != win) {
+                whole_owned = false;
+                break;
+            }
+    return whole_owned;
+}
+
 bool WinManager::build_mask(unsigned X, unsigned Y, unsigned w, unsigned h, const Window* win) {
     // Mask byte i stands for the i-th cell of the block in row-major order; cells off the
     // grid belong to nobody.
     const MaskKey key{X, Y, w, h, win, map_changes};
     if (key == mask_key) return mask_covered;
+    mask_key = key;
+    if (X >= win->get_x1() && Y >= win->get_y1() && X + w - 1 <= win->get_x2() && Y + h - 1 <= win->get_y2() &&
+        owns_all(win)) {
+        mask_covered = false;   // the mask is not read
+        return false;
+    }
     unsigned covered = 0;
     unsigned char* m = write_mask;
     const unsigned on_w = X < cols ? std::min(w, cols - X) : 0;
@@ -161,7 +182,6 @@ bool WinManager::build_mask(unsigned X, unsigned Y, unsigned w, unsigned h, cons
         for (; i < w; i++) m[i] = 0;
         covered |= i > on_w || Y + j >= rows;
     }
-    mask_key = key;
     mask_covered = covered != 0;
     return mask_covered;
 }

@@ -94,6 +94,7 @@ public:
 private:
     WinNode* find(const Window* window) const;
     bool build_mask(unsigned X, unsigned Y, unsigned w, unsigned h, const Window* window);
+    bool owns_all(const Window* window);
     void release();
 
     WinNode* top;
@@ -118,6 +119,11 @@ private:
     uint64_t map_changes;
     MaskKey mask_key;
     bool mask_covered;
+    // Whether a window owned every cell of its rectangle at a given change count: a block
+    // inside such a window needs no mask.
+    const Window* whole_window;
+    uint64_t whole_changes;
+    bool whole_owned;
 };
 
 /// The one window manager, built before main and destroyed after it, before the screen.
