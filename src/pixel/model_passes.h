@@ -68,6 +68,8 @@ struct ModelLines {
     // and the screen were then: while the store is as that frame left it, the next one
     // clears only those cells and copies only them and its own.
     int ink_c0 = 1, ink_r0 = 1, ink_c1 = 0, ink_r1 = 0;
+    // The box of this frame's projected points, which the passes leave here.
+    int points_x0 = 0, points_y0 = 0, points_x1 = -1, points_y1 = -1;
     bool ink_known = false;
     uint32_t store_mark = 0;
     const void* screen = nullptr;
@@ -149,6 +151,8 @@ size_t choose_lines(const ModelFrame& f, const PairBlock* from, const PairBlock*
 void plan_and_draw(const ModelFrame& f, size_t n);
 // The line from line_ends[i], clipped to the store, drawn in its colour.
 void draw_clipped(const ModelFrame& f, size_t i);
+// The box of the projected points, into the model's lines.
+void bound(const ModelFrame& f);
 }  // namespace sse2
 
 namespace avx2 {

@@ -179,14 +179,8 @@ void VR_Window::render() {
                                       yscale, backface_flag != 0, pixels, xpixels,  ypixels,  lines};
     passes->draw(frame);
     // Every line lies between its ends, so in the box of all the points within the store.
-    int x0 = INT16_MAX, y0 = INT16_MAX, xm = INT16_MIN, ym = INT16_MIN;
-    for (int i = 0; i < nverts; i++) {
-        const VR_Point p = projected[i];
-        x0 = std::min<int>(x0, p.x), xm = std::max<int>(xm, p.x);
-        y0 = std::min<int>(y0, p.y), ym = std::max<int>(ym, p.y);
-    }
-    x0 = std::max(x0, 0), y0 = std::max(y0, 0);
-    xm = std::min<int>(xm, xpixels - 1), ym = std::min<int>(ym, ypixels - 1);
+    const int x0 = std::max(l.points_x0, 0), y0 = std::max(l.points_y0, 0);
+    const int xm = std::min<int>(l.points_x1, xpixels - 1), ym = std::min<int>(l.points_y1, ypixels - 1);
     const int c0 = x0 / 6, r0 = y0 / 8, c1 = x0 <= xm && y0 <= ym ? xm / 6 : -1, r1 = ym / 8;
     if (known) {
         // The two boxes' union.

@@ -54,6 +54,7 @@ namespace {
 
 void draw(const ModelFrame& f) {
     avx2::project(f);
+    sse2::bound(f);
     sse2::find_facing(f);
     sse2::plan_and_draw(f, sse2::choose_lines(f, f.lines->pairs, f.lines->pairs_end(), 0));
 }

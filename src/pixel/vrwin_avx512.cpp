@@ -365,6 +365,7 @@ ZAV_WIDE void draw_listed(const ModelFrame& f, size_t n) {
 
 void draw(const ModelFrame& f) {
     avx2::project(f);
+    sse2::bound(f);
     find_facing(f);
     const size_t n = choose_lines(f);
     // The listed drawing needs offsets of 16 bits and lines that fit the list.

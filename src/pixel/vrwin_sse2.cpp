@@ -144,6 +144,29 @@ void project(const ModelFrame& f) {
         f.projected[i] = zav_model::project(verts[i], f.distance, xs, ys, cx, cy);
 }
 
+void bound(const ModelFrame& f) {
+    __m128i lo = _mm_set1_epi16(INT16_MAX), hi = _mm_set1_epi16(INT16_MIN);
+    int i = 0;
+    for (; i + 4 <= f.nverts; i += 4) {
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&f.projected[i]));
+        lo = _mm_min_epi16(lo, p), hi = _mm_max_epi16(hi, p);
+    }
+    // x and y alternate: fold the four points of each vector into one.
+    lo = _mm_min_epi16(lo, _mm_shuffle_epi32(lo, _MM_SHUFFLE(1, 0, 3, 2)));
+    lo = _mm_min_epi16(lo, _mm_shuffle_epi32(lo, _MM_SHUFFLE(2, 3, 0, 1)));
+    hi = _mm_max_epi16(hi, _mm_shuffle_epi32(hi, _MM_SHUFFLE(1, 0, 3, 2)));
+    hi = _mm_max_epi16(hi, _mm_shuffle_epi32(hi, _MM_SHUFFLE(2, 3, 0, 1)));
+    int x0 = static_cast<int16_t>(_mm_extract_epi16(lo, 0)), y0 = static_cast<int16_t>(_mm_extract_epi16(lo, 1));
+    int x1 = static_cast<int16_t>(_mm_extract_epi16(hi, 0)), y1 = static_cast<int16_t>(_mm_extract_epi16(hi, 1));
+    for (; i < f.nverts; i++) {
+        const VR_Point p = f.projected[i];
+        x0 = p.x < x0 ? p.x : x0, x1 = p.x > x1 ? p.x : x1;
+        y0 = p.y < y0 ? p.y : y0, y1 = p.y > y1 ? p.y : y1;
+    }
+    ModelLines& l = *f.lines;
+    l.points_x0 = x0, l.points_y0 = y0, l.points_x1 = x1, l.points_y1 = y1;
+}
+
 void find_facing(const ModelFrame& f) {
     uint8_t* facing = f.lines->facing;
     if (!f.backface) {
@@ -225,6 +248,7 @@ void plan_and_draw(const ModelFrame& f, size_t n) {
 
 void draw(const ModelFrame& f) {
     project(f);
+    bound(f);
     find_facing(f);
     plan_and_draw(f, choose_lines(f, f.lines->pairs, f.lines->pairs_end(), 0));
 }
