@@ -4,6 +4,7 @@
 #include "display/vga.h"
 #include "hosts/headless/headless.h"
 #include "manager/winmgr.h"
+#include "pixel/grafwin.h"
 #include "platform/dos.h"
 
 #include <benchmark/benchmark.h>
@@ -108,13 +109,19 @@ void BM_RegenWholeScreenThreeWindows(benchmark::State& state) {
 }
 BENCHMARK(BM_RegenWholeScreenThreeWindows);
 
-// The demo's bouncing scene without the model: two still windows and a 19x4 window that
-// moves one cell diagonally per step, bouncing at columns 0/34 and rows 0/21.
+// The demo's bouncing scene: two still windows and a 19x4 window that moves one cell
+// diagonally per step, bouncing at columns 0/34 and rows 0/21. The model window is a text
+// window (0) or, as in the demo, a pixel window whose pixels each move repaints (1).
 void BM_BouncingWindowMoves(benchmark::State& state) {
     Rig rig;
-    CellWindow intro(26, 0, 52, 24, 'i', 0x1E), model(0, 0, 25, 12, 'm', 0x2A), msg(0, 0, 18, 3, 'B', 0x1E);
+    CellWindow intro(26, 0, 52, 24, 'i', 0x1E), cells(0, 0, 25, 12, 'm', 0x2A), msg(0, 0, 18, 3, 'B', 0x1E);
+    GraphicsWindow pixels(0, 0, 25, 12);
+    for (unsigned y = 0; y < pixels.get_ypixels(); y++) pixels.line(0, y, pixels.get_xpixels() - 1, y, 9 + y % 3, 1);
     intro.open();
-    model.open();
+    if (state.range(0))
+        pixels.open();
+    else
+        cells.open();
     msg.open();
     int x = 0, y = 0, dx = 1, dy = 1;
     for (auto _ : state) {
@@ -125,8 +132,8 @@ void BM_BouncingWindowMoves(benchmark::State& state) {
         if (y <= 0) dy = 1; else if (y >= 21) dy = -1;
     }
     state.SetItemsProcessed(state.iterations());
-    state.SetLabel("items = moves");
+    state.SetLabel(state.range(0) ? "items = moves, over a pixel window" : "items = moves");
 }
-BENCHMARK(BM_BouncingWindowMoves);
+BENCHMARK(BM_BouncingWindowMoves)->Arg(0)->Arg(1);
 
 }  // namespace

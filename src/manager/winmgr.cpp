@@ -161,8 +161,14 @@ bool WinManager::build_mask(unsigned X, unsigned Y, unsigned w, unsigned h, cons
     const MaskKey key{X, Y, w, h, win, map_changes};
     if (key == mask_key) return mask_covered;
     mask_key = key;
+    // A window that repaints parts of itself while nothing changes hands (a model window
+    // copying the cells of its frame) asks once whether it owns all its cells; a block of
+    // a small share of its window (a repaint of the area a move uncovered) is not worth
+    // the look at the whole window.
+    const size_t window_cells = size_t{win->get_xsize()} * win->get_ysize();
     if (X >= win->get_x1() && Y >= win->get_y1() && X + w - 1 <= win->get_x2() && Y + h - 1 <= win->get_y2() &&
-        owns_all(win)) {
+        (win == whole_window && map_changes == whole_changes ? whole_owned
+                                                              : 4 * size_t{w} * h >= window_cells && owns_all(win))) {
         mask_covered = false;   // the mask is not read
         return false;
     }
