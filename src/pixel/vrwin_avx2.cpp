@@ -52,11 +52,73 @@ ZAV_AVX2 void avx2::project(const ModelFrame& f) {
 
 namespace {
 
+// The records' choice of sse2::choose_lines for eight at a time, the points and facings
+// gathered; the lines of those drawn are then written one after the other without a branch.
+struct Choice {
+    __m256i a, b;                       // the two ends' points, x | y << 16
+    unsigned in;                        // bit k: both ends in the store
+    unsigned drawn, twice;              // bit k: record k adds a line; also the reverse one
+};
+
+ZAV_AVX2 inline Choice choose8(const PairBlock& block, int half, const ModelFrame& f, __m256i limit) {
+    const int* points = reinterpret_cast<const int*>(f.projected);
+    const int* facing = reinterpret_cast<const int*>(f.lines->facing);   // read a byte at a time
+    const int at = 8 * half;
+    const __m256i a = _mm256_i32gather_epi32(points, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block.a + at)), 4);
+    const __m256i b = _mm256_i32gather_epi32(points, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block.b + at)), 4);
+    const __m256i low_byte = _mm256_set1_epi32(0xFF);
+    const __m256i seen1 = _mm256_and_si256(
+        _mm256_i32gather_epi32(facing, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block.p1 + at)), 1), low_byte);
+    const __m256i seen2 = _mm256_and_si256(
+        _mm256_i32gather_epi32(facing, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block.p2 + at)), 1), low_byte);
+    // A point is inside when both its halves are at most the limits, taken unsigned: a
+    // negative coordinate is past any store's last pixel. Unsigned 16-bit a <= l is
+    // max(a, l) == l.
+    const __m256i inside_a = _mm256_cmpeq_epi16(_mm256_max_epu16(a, limit), limit);
+    const __m256i inside_b = _mm256_cmpeq_epi16(_mm256_max_epu16(b, limit), limit);
+    const __m256i both = _mm256_cmpeq_epi32(_mm256_and_si256(inside_a, inside_b), _mm256_set1_epi32(-1));
+    const unsigned in = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(both)));
+    const unsigned first = static_cast<unsigned>(
+        _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(seen1, _mm256_setzero_si256()))));
+    const unsigned second = static_cast<unsigned>(
+        _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(seen2, _mm256_setzero_si256()))));
+    const unsigned opposite = block.opposite >> at & 0xFF, later = block.later >> at & 0xFF;
+    const unsigned same = second & (in | ~opposite);
+    return {a, b, in, ((first | (same & ~later)) & ~(same & later)) & 0xFF, second & ~in & opposite & ~later & 0xFF};
+}
+
+ZAV_AVX2 size_t choose_lines(const ModelFrame& f) {
+    const __m256i limit = _mm256_set1_epi32(static_cast<int>((f.ypixels - 1u) << 16 | (f.xpixels - 1u)));
+    ModelLines& l = *f.lines;
+    uint64_t* const ends = l.line_ends;
+    uint32_t* const colors = l.line_color;
+    size_t n = 0;
+    for (const PairBlock* block = l.pairs; block < l.pairs_end(); block++) {
+        const Choice c[2] = {choose8(*block, 0, f, limit), choose8(*block, 1, f, limit)};
+        // A record drawn both ways (rare) keeps its place through the SSE2 pass.
+        if (c[0].twice | c[1].twice) {
+            n = sse2::choose_lines(f, block, block + 1, n);
+            continue;
+        }
+        for (int h = 0; h < 2; h++) {
+            alignas(32) uint32_t a[8], b[8];
+            _mm256_store_si256(reinterpret_cast<__m256i*>(a), c[h].a);
+            _mm256_store_si256(reinterpret_cast<__m256i*>(b), c[h].b);
+            for (int k = 0; k < 8; k++) {
+                ends[n] = a[k] | uint64_t{b[k]} << 32;
+                colors[n] = block->color[8 * h + k] | ((c[h].in >> k & 1) ^ 1u) * CLIP;
+                n += c[h].drawn >> k & 1;
+            }
+        }
+    }
+    return n;
+}
+
 void draw(const ModelFrame& f) {
     avx2::project(f);
     sse2::bound(f);
     sse2::find_facing(f);
-    sse2::plan_and_draw(f, sse2::choose_lines(f, f.lines->pairs, f.lines->pairs_end(), 0));
+    sse2::plan_and_draw(f, choose_lines(f));
 }
 
 }  // namespace
