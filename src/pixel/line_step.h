@@ -92,28 +92,26 @@ inline void step_line(unsigned char* row0, ptrdiff_t pitch, unsigned x1, unsigne
     run_plan(row0, plan_line(pitch, x1, y1, x2, y2), color);
 }
 
-// Plans side by side, as the planners of several lines at a time write them.
-template <int N>
-struct LinePlans {
-    int32_t start[N], along[N], across[N];
-    uint32_t step[N], count[N];
+// Sixteen plans side by side, as the planners of several lines at a time write them.
+struct LinePlans16 {
+    int32_t start[16], along[16], across[16];
+    uint32_t step[16], count[16];
     LinePlan operator[](int k) const { return {start[k], along[k], across[k], step[k], count[k]}; }
     void set(int k, const LinePlan& l) {
         start[k] = static_cast<int32_t>(l.start), along[k] = static_cast<int32_t>(l.along);
         across[k] = static_cast<int32_t>(l.across), step[k] = l.step, count[k] = l.count;
     }
 };
-using LinePlans4 = LinePlans<4>;
-using LinePlans16 = LinePlans<16>;
 
 #ifdef __SSE2__
-// plan_line for four lines at once, each given as a | b << 32 with an end as x | y << 16;
+// plan_line for four lines at once, into lanes lane..lane + 3, each given as a | b << 32
+// with an end as x | y << 16;
 // for stores less than 32,768 pixels wide and high (the start is formed with 16-bit
 // products). The slope's quotient is taken in double: the numerator (below 2^32) is exact
 // and the quotient close enough that truncating it gives the integer quotient (an error
 // under 2^-35, against a distance of at least 1 / major from the next integer). A major of
 // 0 gives a slope of 0.
-inline void plan_lines4(int pitch, const uint64_t* ends, LinePlans4& out) {
+inline void plan_lines4(int pitch, const uint64_t* ends, LinePlans16& plans, int lane) {
     const __m128i lo16 = _mm_set1_epi32(0xFFFF), one = _mm_set1_epi32(1);
     const __m128i pitch4 = _mm_set1_epi32(pitch);
     const __m128 e01 = _mm_loadu_ps(reinterpret_cast<const float*>(ends));
@@ -146,11 +144,11 @@ inline void plan_lines4(int pitch, const uint64_t* ends, LinePlans4& out) {
     __m128i q = _mm_unpacklo_epi64(_mm_cvttpd_epi32(q_lo), _mm_cvttpd_epi32(q_hi));
     q = _mm_andnot_si128(_mm_cmpeq_epi32(major, _mm_setzero_si128()), q);
     const __m128i step = _mm_srli_epi32(_mm_add_epi32(q, one), 1);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out.start), start);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out.along), along);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out.across), across);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out.step), step);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out.count), major);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(plans.start + lane), start);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(plans.along + lane), along);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(plans.across + lane), across);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(plans.step + lane), step);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(plans.count + lane), major);
 }
 #endif
 

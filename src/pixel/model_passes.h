@@ -60,8 +60,7 @@ struct ModelLines {
     // CLIP set when an end lies outside the store, and their plans.
     uint64_t* line_ends = nullptr;
     uint32_t* line_color = nullptr;
-    zav_line::LinePlans4* plan4 = nullptr;
-    zav_line::LinePlans16* plan16 = nullptr;
+    zav_line::LinePlans16* plans = nullptr;
     uint16_t* pixel_list = nullptr;   // made at the first frame that needs it
 
     // The cells the last frame's lines may have reached (c0 > c1: none), and what the store
@@ -148,7 +147,14 @@ void rotate(VR_Vertex* verts, int n, float c, float s, int a, int b);
 void project(const ModelFrame& f);
 void find_facing(const ModelFrame& f);
 size_t choose_lines(const ModelFrame& f, const PairBlock* from, const PairBlock* to, size_t n);
+// Plans the n lines of the frame and draws them: those with an end outside the store
+// clipped, the others stepped one by one.
 void plan_and_draw(const ModelFrame& f, size_t n);
+// Writes the store offsets of a planned line's count + 1 pixels from out on, and may write
+// up to LIST_VECTOR entries more.
+using Lister = void (*)(const zav_line::LinePlan& plan, uint16_t* out);
+// The same, drawing with the given lister (null: line by line).
+void draw_planned(const ModelFrame& f, size_t n, Lister lister);
 // The line from line_ends[i], clipped to the store, drawn in its colour.
 void draw_clipped(const ModelFrame& f, size_t i);
 // The box of the projected points, into the model's lines.

@@ -11,6 +11,7 @@
 // which its own flow analysis then reports.
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wuninitialized"
 #endif
 
 #define ZAV_WIDE __attribute__((target("avx512f,avx512bw,avx512vl,avx512dq,avx512vbmi,popcnt")))
@@ -286,81 +287,27 @@ ZAV_WIDE size_t choose_lines(const ModelFrame& f) {
     return choose_lines_with(look, l.pairs, l.npairs, f.xpixels, f.ypixels, l.line_ends, l.line_color, portable);
 }
 
-// The same lines, their pixels worked out 32 at a time: pixel k of a plan is at
+// The places of a planned line's pixels, 32 at a time: pixel k of a plan is at
 // start + k * along + ((0x8000 + k * step) >> 16) * across, which in a store of at most
-// 65,536 bytes is exact in 16-bit arithmetic modulo 2^16. The pixels of a run of one colour
-// are listed one after the other (a line's 32 places are written whole and the next line's
-// start overwrites those past its end), then stored in one loop: no line ends in a branch
-// of its own length, which the processor cannot foretell. Lines of one colour may be drawn
-// in any order; a clipped line, a new colour or a full list first stores the list so far.
-// Runs of at most this many lines are drawn without the list.
-constexpr size_t SHORT_RUN = 6;
-
-ZAV_WIDE void draw_listed(const ModelFrame& f, size_t n) {
-    ModelLines& l = *f.lines;
-    for (size_t i = 0; i < n; i += BLOCK) plan_lines16(static_cast<int>(f.xpixels), l.line_ends + i, l.plan16[i / BLOCK]);
-    if (!l.pixel_list) l.pixel_list = new uint16_t[LIST_ROOM + LIST_LINE + LIST_VECTOR];
-    uint16_t* const list = l.pixel_list;
-    unsigned char* const store = f.pixels;
+// 65,536 bytes is exact in 16-bit arithmetic modulo 2^16 (plan_lines16 takes a slope of 1.0
+// as 0xFFFF, which gives the same places).
+ZAV_WIDE void list_line(const zav_line::LinePlan& plan, uint16_t* out) {
     const __m512i iota = _mm512_set_epi16(31, 30, 29, 28, 27, 26, 25, 24, 23, 22, 21, 20, 19, 18, 17, 16,
                                           15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
-    const __m512i thirty_two = _mm512_set1_epi16(32);
-    size_t used = 0;
-    unsigned color = 0;
-    const auto store_list = [&] {
-        const unsigned char c = static_cast<unsigned char>(color);
-        size_t j = 0;
-        for (; j + 8 <= used; j += 8) {
-            const uint16_t* at = list + j;
-            store[at[0]] = c, store[at[1]] = c, store[at[2]] = c, store[at[3]] = c;
-            store[at[4]] = c, store[at[5]] = c, store[at[6]] = c, store[at[7]] = c;
-        }
-        for (; j < used; j++) store[list[j]] = c;
-        used = 0;
-    };
-    for (size_t i = 0; i < n; i++) {
-        const uint32_t color_clip = l.line_color[i];
-        if (color_clip != color || used > LIST_ROOM) {
-            store_list();
-            color = color_clip & 0xFF;
-            if (color_clip & CLIP) {
-                sse2::draw_clipped(f, i);
-                continue;
-            }
-            // A short run is drawn line by line: stored to the list and read back at once,
-            // its offsets would wait for the vector stores to reach the cache.
-            size_t end = i + 1;
-            while (end < n && end - i <= SHORT_RUN && l.line_color[end] == color_clip) end++;
-            if (end - i <= SHORT_RUN && (end == n || l.line_color[end] != color_clip)) {
-                for (; i < end; i++)
-                    zav_line::run_plan(store, l.plan16[i / BLOCK][static_cast<int>(i % BLOCK)],
-                                       static_cast<unsigned char>(color));
-                i--;
-                color = ~0u;   // no list open and no line's colour: the next one starts afresh
-                continue;
-            }
-        }
-        const zav_line::LinePlans16& g = l.plan16[i / BLOCK];
-        const int k = static_cast<int>(i % BLOCK);
-        const __m512i start = _mm512_set1_epi16(static_cast<short>(g.start[k]));
-        const __m512i along = _mm512_set1_epi16(static_cast<short>(g.along[k]));
-        const __m512i across = _mm512_set1_epi16(static_cast<short>(g.across[k]));
-        const __m512i step = _mm512_set1_epi16(static_cast<short>(g.step[k]));
-        const unsigned count = g.count[k];
-        __m512i along_at = iota;
-        for (unsigned c = 0;; c += 32) {
-            const __m512i lo = _mm512_mullo_epi16(along_at, step);
-            const __m512i minor =
-                _mm512_add_epi16(_mm512_mulhi_epu16(along_at, step), _mm512_srli_epi16(lo, 15));
-            const __m512i at = _mm512_add_epi16(_mm512_add_epi16(start, _mm512_mullo_epi16(along_at, along)),
-                                                _mm512_mullo_epi16(minor, across));
-            _mm512_storeu_si512(list + used + c, at);
-            if (c + 32 > count) break;
-            along_at = _mm512_add_epi16(along_at, thirty_two);
-        }
-        used += count + 1;
+    const __m512i start = _mm512_set1_epi16(static_cast<short>(plan.start));
+    const __m512i along = _mm512_set1_epi16(static_cast<short>(plan.along));
+    const __m512i across = _mm512_set1_epi16(static_cast<short>(plan.across));
+    const __m512i step = _mm512_set1_epi16(static_cast<short>(plan.step));   // at most 0xFFFF here
+    __m512i k = iota;
+    for (unsigned c = 0;; c += 32) {
+        const __m512i lo = _mm512_mullo_epi16(k, step);
+        const __m512i minor = _mm512_add_epi16(_mm512_mulhi_epu16(k, step), _mm512_srli_epi16(lo, 15));
+        const __m512i at = _mm512_add_epi16(_mm512_add_epi16(start, _mm512_mullo_epi16(k, along)),
+                                            _mm512_mullo_epi16(minor, across));
+        _mm512_storeu_si512(out + c, at);
+        if (c + 32 > plan.count) break;
+        k = _mm512_add_epi16(k, _mm512_set1_epi16(32));
     }
-    store_list();
 }
 
 void draw(const ModelFrame& f) {
@@ -368,11 +315,12 @@ void draw(const ModelFrame& f) {
     sse2::bound(f);
     find_facing(f);
     const size_t n = choose_lines(f);
-    // The listed drawing needs offsets of 16 bits and lines that fit the list.
-    if (size_t{f.xpixels} * f.ypixels <= 65536 && (f.xpixels > f.ypixels ? f.xpixels : f.ypixels) <= LIST_LINE)
-        draw_listed(f, n);
-    else
+    if (f.xpixels < 32768 && f.ypixels < 32768) {
+        for (size_t i = 0; i < n; i += BLOCK) plan_lines16(static_cast<int>(f.xpixels), f.lines->line_ends + i, f.lines->plans[i / BLOCK]);
+        sse2::draw_planned(f, n, list_line);
+    } else {
         sse2::plan_and_draw(f, n);
+    }
 }
 
 }  // namespace

@@ -219,12 +219,13 @@ TEST(LinePlanner, FourAtATimeEqualsOneAtATime) {
             }
             uint64_t ends[4];
             for (int k = 0; k < 4; k++) ends[k] = a[k] | uint64_t{b[k]} << 32;
-            zav_line::LinePlans4 four;
-            zav_line::plan_lines4(pitch, ends, four);
+            zav_line::LinePlans16 plans;
+            const int lane = 4 * (round % 4);
+            zav_line::plan_lines4(pitch, ends, plans, lane);
             for (int k = 0; k < 4; k++) {
                 const zav_line::LinePlan one =
                     zav_line::plan_line(pitch, a[k] & 0xFFFF, a[k] >> 16, b[k] & 0xFFFF, b[k] >> 16);
-                const zav_line::LinePlan got = four[k];
+                const zav_line::LinePlan got = plans[lane + k];
                 ASSERT_EQ(got.start, one.start) << pitch << " " << a[k] << " " << b[k];
                 ASSERT_EQ(got.along, one.along) << pitch << " " << a[k] << " " << b[k];
                 ASSERT_EQ(got.across, one.across) << pitch << " " << a[k] << " " << b[k];
