@@ -310,11 +310,59 @@ void draw_planned(const ModelFrame& f, size_t n, Lister lister) {
     store_list();
 }
 
+// choose_lines for every block, its tests made sixteen records at a time: the points and
+// facings are loaded one by one, the tests on the points made four at a time, the outcomes
+// kept as one bit a record, and the lines written without a branch. A block with a record
+// drawn both ways (rare) goes through choose_lines, which keeps its order.
+size_t choose_all_lines(const ModelFrame& f) {
+    ModelLines& l = *f.lines;
+    const uint32_t* const pts = reinterpret_cast<const uint32_t*>(f.projected);
+    const uint8_t* const facing = l.facing;
+    uint64_t* const line_ends = l.line_ends;
+    uint32_t* const line_color = l.line_color;
+    // Signed compares of x ^ 0x8000 are unsigned ones of x: a negative coordinate, as 16
+    // bits, is past any store's last pixel.
+    const __m128i flip = _mm_set1_epi32(static_cast<int>(0x80008000u));
+    const __m128i limit = _mm_xor_si128(_mm_set1_epi32(static_cast<int>((f.ypixels - 1u) << 16 | (f.xpixels - 1u))), flip);
+    size_t n = 0;
+    for (const PairBlock* e = l.pairs; e < l.pairs_end(); e++) {
+        alignas(16) uint32_t a[BLOCK], b[BLOCK];
+        unsigned first = 0, second = 0;
+        for (unsigned k = 0; k < BLOCK; k++) {
+            a[k] = pts[e->a[k]], b[k] = pts[e->b[k]];
+            first |= unsigned{facing[e->p1[k]]} << k;
+            second |= unsigned{facing[e->p2[k]]} << k;
+        }
+        unsigned in = 0;
+        for (unsigned q = 0; q < BLOCK; q += 4) {
+            const __m128i va = _mm_xor_si128(_mm_load_si128(reinterpret_cast<const __m128i*>(a + q)), flip);
+            const __m128i vb = _mm_xor_si128(_mm_load_si128(reinterpret_cast<const __m128i*>(b + q)), flip);
+            const __m128i out = _mm_or_si128(_mm_cmpgt_epi16(va, limit), _mm_cmpgt_epi16(vb, limit));
+            // A record is in when neither half of either end is out.
+            const __m128i in4 = _mm_cmpeq_epi32(out, _mm_setzero_si128());
+            in |= static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(in4))) << q;
+        }
+        const unsigned opposite = e->opposite, later = e->later;
+        const unsigned same = second & (in | ~opposite);
+        if (second & ~in & opposite & ~later & 0xFFFF) {
+            n = choose_lines(f, e, e + 1, n);
+            continue;
+        }
+        const unsigned drawn = (first | (same & ~later)) & ~(same & later);
+        for (unsigned k = 0; k < BLOCK; k++) {
+            line_ends[n] = a[k] | uint64_t{b[k]} << 32;
+            line_color[n] = e->color[k] | ((in >> k & 1) ^ 1u) * CLIP;
+            n += drawn >> k & 1;
+        }
+    }
+    return n;
+}
+
 void draw(const ModelFrame& f) {
     project(f);
     bound(f);
     find_facing(f);
-    plan_and_draw(f, choose_lines(f, f.lines->pairs, f.lines->pairs_end(), 0));
+    plan_and_draw(f, choose_all_lines(f));
 }
 
 }  // namespace sse2
