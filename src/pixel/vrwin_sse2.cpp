@@ -165,6 +165,8 @@ void bound(const ModelFrame& f) {
     l.points_x0 = x0, l.points_y0 = y0, l.points_x1 = x1, l.points_y1 = y1;
 }
 
+// facing_away of each polygon: the differences of x and y in single precision, the cross
+// product's two terms exact in double and their difference rounded to single.
 void find_facing(const ModelFrame& f) {
     uint8_t* facing = f.lines->facing;
     if (!f.backface) {
@@ -172,10 +174,16 @@ void find_facing(const ModelFrame& f) {
         return;
     }
     const TurnBlock* turns = f.lines->turns;
+    const float* verts = &f.verts[0].x;
     for (int p = 0; p < f.npolys; p++) {
         const TurnBlock& t = turns[p / BLOCK];
         const int k = p % BLOCK;
-        facing[p + 1] = !facing_away(f.verts, t.v[0][k], t.v[1][k], t.v[2][k]);
+        const __m128 v0 = _mm_loadu_ps(verts + 4 * t.v[0][k]);
+        const __m128 a = _mm_sub_ps(_mm_loadu_ps(verts + 4 * t.v[1][k]), v0);   // ax ay
+        const __m128 b = _mm_sub_ps(_mm_loadu_ps(verts + 4 * t.v[2][k]), v0);   // bx by
+        const __m128d terms = _mm_mul_pd(_mm_cvtps_pd(a), _mm_cvtps_pd(_mm_shuffle_ps(b, b, _MM_SHUFFLE(3, 2, 0, 1))));
+        const float cross = _mm_cvtss_f32(_mm_cvtsd_ss(_mm_setzero_ps(), _mm_sub_sd(terms, _mm_unpackhi_pd(terms, terms))));
+        facing[p + 1] = !(cross < 0);
     }
 }
 
