@@ -150,11 +150,8 @@ size_t choose_lines(const ModelFrame& f, const PairBlock* from, const PairBlock*
 // Plans the n lines of the frame and draws them: those with an end outside the store
 // clipped, the others stepped one by one.
 void plan_and_draw(const ModelFrame& f, size_t n);
-// Writes the store offsets of a planned line's count + 1 pixels from out on, and may write
-// up to LIST_VECTOR entries more.
-using Lister = void (*)(const zav_line::LinePlan& plan, uint16_t* out);
-// The same, drawing with the given lister (null: line by line).
-void draw_planned(const ModelFrame& f, size_t n, Lister lister);
+// The same for lines already planned.
+void draw_planned(const ModelFrame& f, size_t n);
 // The line from line_ends[i], clipped to the store, drawn in its colour.
 void draw_clipped(const ModelFrame& f, size_t i);
 // The box of the projected points, into the model's lines.

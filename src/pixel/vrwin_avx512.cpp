@@ -291,7 +291,7 @@ ZAV_WIDE size_t choose_lines(const ModelFrame& f) {
 // start + k * along + ((0x8000 + k * step) >> 16) * across, which in a store of at most
 // 65,536 bytes is exact in 16-bit arithmetic modulo 2^16 (plan_lines16 takes a slope of 1.0
 // as 0xFFFF, which gives the same places).
-ZAV_WIDE void list_line(const zav_line::LinePlan& plan, uint16_t* out) {
+ZAV_WIDE inline void list_line(const zav_line::LinePlan& plan, uint16_t* out) {
     const __m512i iota = _mm512_set_epi16(31, 30, 29, 28, 27, 26, 25, 24, 23, 22, 21, 20, 19, 18, 17, 16,
                                           15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
     const __m512i start = _mm512_set1_epi16(static_cast<short>(plan.start));
@@ -310,14 +310,70 @@ ZAV_WIDE void list_line(const zav_line::LinePlan& plan, uint16_t* out) {
     }
 }
 
+// Runs of at most this many lines are drawn without the list: stored to it and read back at
+// once, their offsets would wait for the vector stores to reach the cache.
+constexpr size_t SHORT_RUN = 6;
+
+// The pixels of a run of one colour are listed one after the other (a line's last vector is
+// written whole and the next line's start overwrites what lies past its end), then stored in
+// one loop: no line ends in a branch of its own length, which the processor cannot foretell.
+// Lines of one colour may be drawn in any order; a clipped line, a new colour or a full list
+// first stores the list so far.
+ZAV_WIDE void draw_listed(const ModelFrame& f, size_t n) {
+    ModelLines& l = *f.lines;
+    unsigned char* const store = f.pixels;
+    if (!l.pixel_list) l.pixel_list = new uint16_t[LIST_ROOM + LIST_LINE + LIST_VECTOR];
+    uint16_t* const list = l.pixel_list;
+    size_t used = 0;
+    uint32_t color = ~0u;   // no list open and no line's colour
+    const auto store_list = [&] {
+        const unsigned char c = static_cast<unsigned char>(color);
+        size_t j = 0;
+        for (; j + 8 <= used; j += 8) {
+            const uint16_t* at = list + j;
+            store[at[0]] = c, store[at[1]] = c, store[at[2]] = c, store[at[3]] = c;
+            store[at[4]] = c, store[at[5]] = c, store[at[6]] = c, store[at[7]] = c;
+        }
+        for (; j < used; j++) store[list[j]] = c;
+        used = 0;
+    };
+    for (size_t i = 0; i < n; i++) {
+        const uint32_t color_clip = l.line_color[i];
+        if (color_clip != color || used > LIST_ROOM) {
+            store_list();
+            color = color_clip;
+            if (color_clip & CLIP) {
+                sse2::draw_clipped(f, i);
+                color = ~0u;
+                continue;
+            }
+            size_t end = i + 1;
+            while (end < n && end - i <= SHORT_RUN && l.line_color[end] == color_clip) end++;
+            if (end - i <= SHORT_RUN && (end == n || l.line_color[end] != color_clip)) {
+                for (; i < end; i++)
+                    zav_line::run_plan(store, l.plans[i / BLOCK][static_cast<int>(i % BLOCK)],
+                                       static_cast<unsigned char>(color));
+                i--;
+                color = ~0u;
+                continue;
+            }
+        }
+        const zav_line::LinePlan plan = l.plans[i / BLOCK][static_cast<int>(i % BLOCK)];
+        list_line(plan, list + used);
+        used += plan.count + 1;
+    }
+    store_list();
+}
+
 void draw(const ModelFrame& f) {
     avx2::project(f);
     sse2::bound(f);
     find_facing(f);
     const size_t n = choose_lines(f);
-    if (f.xpixels < 32768 && f.ypixels < 32768) {
+    // The listed drawing needs offsets of 16 bits and lines that fit the list.
+    if (size_t{f.xpixels} * f.ypixels <= 65536 && (f.xpixels > f.ypixels ? f.xpixels : f.ypixels) <= LIST_LINE) {
         for (size_t i = 0; i < n; i += BLOCK) plan_lines16(static_cast<int>(f.xpixels), f.lines->line_ends + i, f.lines->plans[i / BLOCK]);
-        sse2::draw_planned(f, n, list_line);
+        draw_listed(f, n);
     } else {
         sse2::plan_and_draw(f, n);
     }

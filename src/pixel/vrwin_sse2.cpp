@@ -243,79 +243,21 @@ void plan_and_draw(const ModelFrame& f, size_t n) {
         const uint32_t b = static_cast<uint32_t>(l.line_ends[i] >> 32);
         l.plans[i / BLOCK].set(i % BLOCK, zav_line::plan_line(f.xpixels, a & 0xFFFF, a >> 16, b & 0xFFFF, b >> 16));
     }
-    // Listing the pixels with SSE2 (eight places a vector) and storing them from the list
-    // was slower here than stepping each line (pixel_bench sphere frame 5.1 against 3.3 us).
-    draw_planned(f, n, nullptr);
+    // Listing the pixels with SSE2 (eight places a vector), as AVX-512 does, and storing them
+    // from the list was slower here than stepping each line (pixel_bench sphere frame 5.1
+    // against 3.3 us).
+    draw_planned(f, n);
 }
 
-// Lines drawn by listing their pixels: the store's offsets fit 16 bits and a line the list.
-bool listable(const ModelFrame& f) {
-    return size_t{f.xpixels} * f.ypixels <= 65536 && (f.xpixels > f.ypixels ? f.xpixels : f.ypixels) <= LIST_LINE;
-}
-
-// Runs of at most this many lines are drawn without the list: stored to it and read back at
-// once, their offsets would wait for the vector stores to reach the cache.
-constexpr size_t SHORT_RUN = 6;
-
-// The pixels of a run of one colour are listed one after the other (a line's last vector is
-// written whole and the next line's start overwrites what lies past its end), then stored in
-// one loop: no line ends in a branch of its own length, which the processor cannot foretell.
-// Lines of one colour may be drawn in any order; a clipped line, a new colour or a full list
-// first stores the list so far.
-void draw_planned(const ModelFrame& f, size_t n, Lister lister) {
-    ModelLines& l = *f.lines;
-    unsigned char* const store = f.pixels;
-    if (!lister || !listable(f)) {
-        for (size_t i = 0; i < n; i++) {
-            if (l.line_color[i] & CLIP)
-                draw_clipped(f, i);
-            else
-                zav_line::run_plan(store, l.plans[i / BLOCK][static_cast<int>(i % BLOCK)],
-                                   static_cast<unsigned char>(l.line_color[i]));
-        }
-        return;
-    }
-    if (!l.pixel_list) l.pixel_list = new uint16_t[LIST_ROOM + LIST_LINE + LIST_VECTOR];
-    uint16_t* const list = l.pixel_list;
-    size_t used = 0;
-    uint32_t color = ~0u;   // no list open and no line's colour
-    const auto store_list = [&] {
-        const unsigned char c = static_cast<unsigned char>(color);
-        size_t j = 0;
-        for (; j + 8 <= used; j += 8) {
-            const uint16_t* at = list + j;
-            store[at[0]] = c, store[at[1]] = c, store[at[2]] = c, store[at[3]] = c;
-            store[at[4]] = c, store[at[5]] = c, store[at[6]] = c, store[at[7]] = c;
-        }
-        for (; j < used; j++) store[list[j]] = c;
-        used = 0;
-    };
+void draw_planned(const ModelFrame& f, size_t n) {
+    const ModelLines& l = *f.lines;
     for (size_t i = 0; i < n; i++) {
-        const uint32_t color_clip = l.line_color[i];
-        const zav_line::LinePlan plan = l.plans[i / BLOCK][static_cast<int>(i % BLOCK)];
-        if (color_clip != color || used > LIST_ROOM) {
-            store_list();
-            color = color_clip;
-            if (color_clip & CLIP) {
-                draw_clipped(f, i);
-                color = ~0u;
-                continue;
-            }
-            size_t end = i + 1;
-            while (end < n && end - i <= SHORT_RUN && l.line_color[end] == color_clip) end++;
-            if (end - i <= SHORT_RUN && (end == n || l.line_color[end] != color_clip)) {
-                for (; i < end; i++)
-                    zav_line::run_plan(store, l.plans[i / BLOCK][static_cast<int>(i % BLOCK)],
-                                       static_cast<unsigned char>(color));
-                i--;
-                color = ~0u;
-                continue;
-            }
-        }
-        lister(plan, list + used);
-        used += plan.count + 1;
+        if (l.line_color[i] & CLIP)
+            draw_clipped(f, i);
+        else
+            zav_line::run_plan(f.pixels, l.plans[i / BLOCK][static_cast<int>(i % BLOCK)],
+                               static_cast<unsigned char>(l.line_color[i]));
     }
-    store_list();
 }
 
 // choose_lines for every block, its tests made sixteen records at a time: the points and
