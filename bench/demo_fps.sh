@@ -18,18 +18,11 @@ isas=""
 for isa in reference sse2 avx2 avx512; do
   "$bin/zavrec" --isa "$isa" --key 1:q >/dev/null 2>&1 && isas="$isas $isa"
 done
-for label in shipped sphere sphere_colours; do
-  case $label in
-    shipped) model=$bin/zav-hack.plg ;;
-    *) model=$here/$label.plg ;;
-  esac
-  mkdir -p "$work/$label"
-  cp "$bin/vga.fnt" "$work/$label/"
-  cp "$model" "$work/$label/zav-hack.plg"
-done
+. "$here/demo_models.sh"
+demo_models "$work" "$bin" "$here"
 # One line per run: model isa round seconds.
 for round in $(seq "$rounds"); do
-  for label in shipped sphere sphere_colours; do
+  for label in $MODELS; do
     for isa in $isas; do
       start=$(date +%s.%N)
       (cd "$work/$label" && taskset -c "$cpu" "$bin/zavrec" --isa "$isa" --key "$frames:q" >/dev/null)

@@ -18,14 +18,9 @@ count() {   # model-dir isa frames -> instructions
   awk '/^summary:/ { print $2 }' "$work/out"
 }
 printf "%-15s %-10s %14s %12s\n" model isa "instr/frame" "x reference"
-for label in shipped sphere sphere_colours; do
-  case $label in
-    shipped) model=$bin/zav-hack.plg ;;
-    *) model=$here/$label.plg ;;
-  esac
-  mkdir -p "$work/$label"
-  cp "$bin/vga.fnt" "$work/$label/"
-  cp "$model" "$work/$label/zav-hack.plg"
+. "$here/demo_models.sh"
+demo_models "$work" "$bin" "$here"
+for label in $MODELS; do
   ref=""
   for isa in reference sse2 avx2 avx512; do
     a=$(count "$work/$label" "$isa" "$short") || continue
