@@ -20,7 +20,7 @@
 namespace zav_life {
 
 // The widest vector any tier uses, in bytes: the row buffers have room for one past a row.
-constexpr unsigned WIDEST = 64;
+constexpr unsigned WIDEST = 32;
 
 // The clean-up of one pixel: born (15) becomes alive, dying (0) dead, the rest stays.
 inline unsigned char settled(unsigned char v) {
@@ -45,7 +45,6 @@ struct LifeRows {
 // One generation and its clean-up of a store at least 3 x 3, with each tier's vectors.
 void generation_sse2(unsigned char* store, unsigned xpixels, unsigned ypixels, LifeRows& rows);
 void generation_avx2(unsigned char* store, unsigned xpixels, unsigned ypixels, LifeRows& rows);
-void generation_avx512(unsigned char* store, unsigned xpixels, unsigned ypixels, LifeRows& rows);
 
 namespace {
 

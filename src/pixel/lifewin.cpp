@@ -96,10 +96,11 @@ void life_generation(unsigned char* store, unsigned xpixels, unsigned ypixels, I
 #if defined(__x86_64__)
     static zav_life::LifeRows rows;   // reused: a generation allocates nothing once warmed up
     if (rows.buf.size() < 5 * static_cast<size_t>(xpixels + 2 * zav_life::WIDEST)) rows.size_for(xpixels);
-    switch (isa) {
-    case Isa::AVX512: zav_life::generation_avx512(store, xpixels, ypixels, rows); return;
-    case Isa::AVX2: zav_life::generation_avx2(store, xpixels, ypixels, rows); return;
-    default: zav_life::generation_sse2(store, xpixels, ypixels, rows); return;
-    }
+    // 64-byte vectors were slower than 32-byte ones here (a 318 x 200 generation 7.8 against
+    // 5.8 us on one processor), so AVX-512 processors run the AVX2 generation.
+    if (isa == Isa::SSE2)
+        zav_life::generation_sse2(store, xpixels, ypixels, rows);
+    else
+        zav_life::generation_avx2(store, xpixels, ypixels, rows);
 #endif
 }
