@@ -191,10 +191,10 @@ ZAV_WIDE void find_facing_with(const Look& look, const Turns* turns, int npolys,
 // Sixteen records at a time, the lines of those drawn packed with compression in record
 // order. A block where a pair is drawn both ways (an end outside, polygons drawing it in
 // opposite directions, both seen) is rare and left to the SSE2 pass, which keeps the order.
-template <class Look, class Pairs, class Portable>
+template <class Look, class Pairs, class OneBlock>
 ZAV_WIDE size_t choose_lines_with(const Look& look, const Pairs* blocks, uint32_t npairs, unsigned xpixels,
                                   unsigned ypixels, uint64_t* line_ends, uint32_t* line_color,
-                                  const Portable& portable) {
+                                  const OneBlock& one_block) {
     // A point is inside when both its halves are at most the limits, taken unsigned: a
     // negative coordinate is past any store's last pixel.
     const __m512i limit = _mm512_set1_epi32(static_cast<int>((ypixels - 1u) << 16 | (xpixels - 1u)));
@@ -213,7 +213,7 @@ ZAV_WIDE size_t choose_lines_with(const Look& look, const Pairs* blocks, uint32_
         const unsigned in = _mm512_cmpeq_epi32_mask(_mm512_movm_epi16(halves), all);
         const unsigned opposite = block.opposite, later = block.later;
         if (second & ~in & opposite & ~later) {
-            n = portable(&block, n);
+            n = one_block(&block, n);
             continue;
         }
         const unsigned same = second & (in | ~opposite);
@@ -275,16 +275,16 @@ ZAV_WIDE void find_facing(const ModelFrame& f) {
 }
 
 ZAV_WIDE size_t choose_lines(const ModelFrame& f) {
-    const auto portable = [&f](const PairBlock* block, size_t n) { return sse2::choose_lines(f, block, block + 1, n); };
+    const auto one_block = [&f](const PairBlock* block, size_t n) { return sse2::choose_lines(f, block, block + 1, n); };
     ModelLines& l = *f.lines;
     if (small_for_tables(f)) {
         Tables t;
         t.load_points(f.projected, f.nverts);
         t.load_facing(l.facing, f.npolys + 1);
-        return choose_lines_with(t, l.pairs, l.npairs, f.xpixels, f.ypixels, l.line_ends, l.line_color, portable);
+        return choose_lines_with(t, l.pairs, l.npairs, f.xpixels, f.ypixels, l.line_ends, l.line_color, one_block);
     }
     const Gathers look{nullptr, nullptr, reinterpret_cast<const int*>(f.projected), l.facing};
-    return choose_lines_with(look, l.pairs, l.npairs, f.xpixels, f.ypixels, l.line_ends, l.line_color, portable);
+    return choose_lines_with(look, l.pairs, l.npairs, f.xpixels, f.ypixels, l.line_ends, l.line_color, one_block);
 }
 
 // The places of a planned line's pixels, 32 at a time: pixel k of a plan is at
