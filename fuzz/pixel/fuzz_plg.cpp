@@ -4,6 +4,7 @@
 #include "pixel/isa.h"
 #include "pixel/plgwin.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +19,10 @@ int load(PLGWindow& window, const uint8_t* data, size_t size) {
     std::fclose(f);
     return ok;
 }
+
+// The same value: equal, or both not a number (whose sign and payload the sets may carry
+// differently; a vertex that is not a number projects to the same point either way).
+bool same(float a, float b) { return a == b || (std::isnan(a) && std::isnan(b)); }
 
 }  // namespace
 
@@ -63,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const PLGWindow& w = *windows[i][k];
         for (int v = 0; v < ref.get_nverts(); v++) {
             const VR_Vertex &a = ref.vertex(v), &b = w.vertex(v);
-            if (!(a.x == b.x && a.y == b.y && a.z == b.z)) std::abort();
+            if (!(same(a.x, b.x) && same(a.y, b.y) && same(a.z, b.z))) std::abort();
         }
         if (std::memcmp(w.get_pixels(), ref.get_pixels(), bytes) != 0) std::abort();
     }
