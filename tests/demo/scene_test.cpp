@@ -2,6 +2,8 @@
 // headless host, and these tests read its raw frames back, cell by cell, with the font.
 #include "support/glyph_check.h"
 
+#include "pixel/isa.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -219,6 +221,29 @@ TEST_F(Scene, GifOfNoFrameIsAnError) {
             EXPECT_TRUE(file.empty()) << "a file of " << file.size() << " bytes is left";
         std::remove(gif.c_str());
     }
+}
+
+// The recorder runs the pixel windows with any instruction set the processor has: every one
+// shows the frames the reference shows. A name it does not know, or a set the processor
+// lacks, is refused with the usage.
+TEST_F(Scene, EveryInstructionSetRecordsTheReferenceFrames) {
+    const std::vector<std::string> frames = {"1", "9", "40", "75", "120"};
+    const Recording want = record("--isa reference --key 30:X --key 60:? --key 90:x --key 130:q", frames);
+    ASSERT_EQ(want.status, 0) << want.out;
+    for (int i = 1; i < ISA_COUNT; i++) {
+        const Isa isa = static_cast<Isa>(i);
+        const Recording got =
+            record(std::string("--isa ") + isa_name(isa) + " --key 30:X --key 60:? --key 90:x --key 130:q", frames);
+        if (!isa_supported(isa)) {
+            EXPECT_EQ(got.status, 2) << isa_name(isa);
+            continue;
+        }
+        ASSERT_EQ(got.status, 0) << got.out;
+        EXPECT_EQ(got.out, want.out) << isa_name(isa);
+        for (size_t k = 0; k < frames.size(); k++)
+            EXPECT_TRUE(got.frames[k] == want.frames[k]) << isa_name(isa) << ", frame " << frames[k];
+    }
+    EXPECT_EQ(record("--isa mmx --key 1:q", {}).status, 2);
 }
 
 TEST_F(Scene, QuitOnTheFirstPassCountsOneFrame) {

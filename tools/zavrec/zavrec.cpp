@@ -2,19 +2,22 @@
 // of chosen frames.
 //
 //   zavrec [--fps N] [--key F:K]... [--png F:FILE]... [--raw F:FILE]...
-//          [--gif FILE [--from F] [--to G]] [--scale S] [--strict]
+//          [--gif FILE [--from F] [--to G]] [--scale S] [--strict] [--isa NAME]
 //
 // F is a frame number (1 = the loop's first pass) or `end` (the statistics window, shown
 // while the program waits for its final key). K is a character, or esc, enter, 0xNN, ext:NN.
 // Virtual time advances 1/N second per frame (default 70). After the last scripted event the
 // recorder quits the demo itself and supplies the final key. The last line printed is
 // `frames=N ticks=T`, the program's own counts. The font and the model are found as the demo
-// finds them; --strict fails when either is missing or does not load.
+// finds them; --strict fails when either is missing or does not load. --isa runs the pixel
+// windows' passes of that instruction set (reference, sse2, avx2, avx512) instead of the
+// widest the processor has.
 #include "gif_writer.h"
 
 #include "demo/demo.h"
 #include "hosts/headless/headless.h"
 #include "platform/dos.h"
+#include "pixel/isa.h"
 #include "platform/host.h"
 
 #include <cerrno>
@@ -54,6 +57,7 @@ struct Run {
 const char usage_text[] =
     "usage: zavrec [--fps N] [--key F:K]... [--png F:FILE]... [--raw F:FILE]...\n"
     "              [--gif FILE [--from F] [--to G]] [--scale S] [--strict]\n"
+    "              [--isa NAME]\n"
     "\n"
     "Runs the demo on a virtual clock and writes pictures of chosen frames.\n"
     "  F             a frame number from 1 (the loop's first pass), or 'end' (the\n"
@@ -68,6 +72,8 @@ const char usage_text[] =
     "  --scale S     picture scale, 1 to 16 (default 1)\n"
     "  --strict      fail (status 1) when the font or the model is missing or does\n"
     "                not load\n"
+    "  --isa NAME    the pixel windows' instruction set: reference, sse2, avx2 or\n"
+    "                avx512 (default: the widest this processor has)\n"
     "After the last frame asked for, the recorder quits the demo itself. It prints,\n"
     "last, frames=N ticks=T. The font vga.fnt and the model zav-hack.plg are looked\n"
     "for in the current folder, then beside this program, then in the installed\n"
@@ -116,7 +122,8 @@ const option long_options[] = {
     {"key", required_argument, nullptr, 'k'},  {"png", required_argument, nullptr, 'p'},
     {"raw", required_argument, nullptr, 'r'},  {"gif", required_argument, nullptr, 'g'},
     {"from", required_argument, nullptr, 'F'}, {"to", required_argument, nullptr, 'T'},
-    {"strict", no_argument, nullptr, 'S'},     {"help", no_argument, nullptr, 'h'},
+    {"strict", no_argument, nullptr, 'S'},     {"isa", required_argument, nullptr, 'i'},
+    {"help", no_argument, nullptr, 'h'},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -148,6 +155,13 @@ Options parse(int argc, char** argv) {
         case 'F': o.gif_from = parse_frame(optarg); break;
         case 'T': o.gif_to = parse_frame(optarg); break;
         case 'S': o.strict = true; break;
+        case 'i': {
+            Isa isa;
+            if (!isa_from_name(optarg, &isa))
+                usage(std::string("unknown --isa '") + optarg + "' (reference, sse2, avx2 or avx512)");
+            if (!set_default_isa(isa)) usage(std::string("this processor cannot run --isa ") + optarg);
+            break;
+        }
         case 'h':
             std::fputs(usage_text, stdout);
             std::exit(0);
