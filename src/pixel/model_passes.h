@@ -152,6 +152,11 @@ size_t choose_lines(const ModelFrame& f, const PairBlock* from, const PairBlock*
 void plan_and_draw(const ModelFrame& f, size_t n);
 // The same for lines already planned.
 void draw_planned(const ModelFrame& f, size_t n);
+// The lines of the records of a block from first on whose bits are set in drawn, at n on:
+// their ends from a and b (indexed from 0), CLIP where the bit of in is clear. Returns the
+// new count.
+size_t write_lines(const PairBlock& block, unsigned first, unsigned drawn, unsigned in, const uint32_t* a,
+                   const uint32_t* b, uint64_t* line_ends, uint32_t* line_color, size_t n);
 // The line from line_ends[i], clipped to the store, drawn in its colour.
 void draw_clipped(const ModelFrame& f, size_t i);
 // The box of the projected points, into the model's lines.

@@ -53,7 +53,7 @@ ZAV_AVX2 void avx2::project(const ModelFrame& f) {
 namespace {
 
 // The records' choice of sse2::choose_lines for eight at a time, the points and facings
-// gathered; the lines of those drawn are then written one after the other without a branch.
+// gathered.
 struct Choice {
     __m256i a, b;                       // the two ends' points, x | y << 16
     unsigned in;                        // bit k: both ends in the store
@@ -104,11 +104,7 @@ ZAV_AVX2 size_t choose_lines(const ModelFrame& f) {
             alignas(32) uint32_t a[8], b[8];
             _mm256_store_si256(reinterpret_cast<__m256i*>(a), c[h].a);
             _mm256_store_si256(reinterpret_cast<__m256i*>(b), c[h].b);
-            for (int k = 0; k < 8; k++) {
-                ends[n] = a[k] | uint64_t{b[k]} << 32;
-                colors[n] = block->color[8 * h + k] | ((c[h].in >> k & 1) ^ 1u) * CLIP;
-                n += c[h].drawn >> k & 1;
-            }
+            n = sse2::write_lines(*block, 8 * h, c[h].drawn, c[h].in, a, b, ends, colors, n);
         }
     }
     return n;

@@ -178,6 +178,19 @@ void draw_planned(const ModelFrame& f, size_t n) {
     }
 }
 
+size_t write_lines(const PairBlock& e, unsigned first, unsigned drawn, unsigned in, const uint32_t* a,
+                   const uint32_t* b, uint64_t* line_ends, uint32_t* line_color, size_t n) {
+    // Once a record drawn: about half of them are not, and the loop's end costs one
+    // misprediction a block.
+    for (; drawn; drawn &= drawn - 1) {
+        const unsigned k = static_cast<unsigned>(__builtin_ctz(drawn));
+        line_ends[n] = a[k] | uint64_t{b[k]} << 32;
+        line_color[n] = e.color[first + k] | ((in >> k & 1) ^ 1u) * CLIP;
+        n++;
+    }
+    return n;
+}
+
 // choose_lines for every block, its tests made sixteen records at a time: the points and
 // facings are loaded one by one, the tests on the points made four at a time, the outcomes
 // kept as one bit a record, and the lines written without a branch. A block with a record
@@ -216,12 +229,7 @@ size_t choose_all_lines(const ModelFrame& f) {
             n = choose_lines(f, e, e + 1, n);
             continue;
         }
-        const unsigned drawn = (first | (same & ~later)) & ~(same & later);
-        for (unsigned k = 0; k < BLOCK; k++) {
-            line_ends[n] = a[k] | uint64_t{b[k]} << 32;
-            line_color[n] = e->color[k] | ((in >> k & 1) ^ 1u) * CLIP;
-            n += drawn >> k & 1;
-        }
+        n = write_lines(*e, 0, (first | (same & ~later)) & ~(same & later) & 0xFFFF, in, a, b, line_ends, line_color, n);
     }
     return n;
 }
