@@ -63,12 +63,12 @@ struct ModelLines {
     zav_line::LinePlans16* plans = nullptr;
     uint16_t* pixel_list = nullptr;   // made at the first frame that needs it
 
+    // The box of this frame's projected points, which the passes leave here.
+    int points_x0 = 0, points_y0 = 0, points_x1 = -1, points_y1 = -1;
     // The cells the last frame's lines may have reached (c0 > c1: none), and what the store
     // and the screen were then: while the store is as that frame left it, the next one
     // clears only those cells and copies only them and its own.
     int ink_c0 = 1, ink_r0 = 1, ink_c1 = 0, ink_r1 = 0;
-    // The box of this frame's projected points, which the passes leave here.
-    int points_x0 = 0, points_y0 = 0, points_x1 = -1, points_y1 = -1;
     bool ink_known = false;
     uint32_t store_mark = 0;
     const void* screen = nullptr;
@@ -85,7 +85,6 @@ constexpr uint32_t CLIP = 0x100;
 
 // One frame as the passes see it. The store is already filled with the background.
 struct ModelFrame {
-    GraphicsWindow* window;   // its clipline draws the lines with an end outside
     const VR_Vertex* verts;
     int nverts, npolys;
     VR_Point* projected;
@@ -150,8 +149,6 @@ size_t choose_lines(const ModelFrame& f, const PairBlock* from, const PairBlock*
 // Plans the n lines of the frame and draws them: those with an end outside the store
 // clipped, the others stepped one by one.
 void plan_and_draw(const ModelFrame& f, size_t n);
-// The same for lines already planned.
-void draw_planned(const ModelFrame& f, size_t n);
 // The lines of the records of a block from first on whose bits are set in drawn, at n on:
 // their ends from a and b (indexed from 0), CLIP where the bit of in is clear. Returns the
 // new count.

@@ -149,17 +149,23 @@ int VR_Window::backface(int p) {
 }
 
 void VR_Window::render() {
-    if (npolys == -1 || !passes) {
+    if (npolys == -1) {
         clear(BACKGROUND, 1);
-        if (npolys == -1) return;
-        xscale = xpixels * 3.0f;
-        yscale = ypixels * -4.0f;
-        render_reference();
-        refresh();
         return;
     }
     xscale = xpixels * 3.0f;
     yscale = ypixels * -4.0f;
+    if (passes) {
+        render_passes();
+        return;
+    }
+    clear(BACKGROUND, 1);
+    render_reference();
+    refresh();
+}
+
+// A frame with the faster passes: the same store and screen as the reference leaves.
+void VR_Window::render_passes() {
     if (!lines) lines = new zav_model::ModelLines(polys, npolys);
     zav_model::ModelLines& l = *lines;
     // The picture changes only where the last frame's lines were and where this one's are:
@@ -175,8 +181,8 @@ void VR_Window::render() {
     } else {
         std::memset(pixels, BACKGROUND, size_t{xpixels} * ypixels);
     }
-    const zav_model::ModelFrame frame{this,   verts,   nverts,  npolys,  projected, distance, xscale,
-                                      yscale, backface_flag != 0, pixels, xpixels,  ypixels,  lines};
+    const zav_model::ModelFrame frame{verts,  nverts,  npolys,  projected, distance, xscale, yscale,
+                                      backface_flag != 0, pixels, xpixels, ypixels, lines};
     passes->draw(frame);
     // Every line lies between its ends, so in the box of all the points within the store.
     const int x0 = std::max(l.points_x0, 0), y0 = std::max(l.points_y0, 0);

@@ -135,6 +135,7 @@ protected:
 private:
     void rotate(int degrees, float VR_Vertex::*a, float VR_Vertex::*b);
     void render_reference();
+    void render_passes();
 
     unsigned char* projected_flags;   // the reference render's: projected this frame
     Isa isa;

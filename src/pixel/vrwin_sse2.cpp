@@ -149,6 +149,21 @@ void draw_clipped(const ModelFrame& f, size_t i) {
                         static_cast<unsigned char>(f.lines->line_color[i]));
 }
 
+namespace {
+
+void draw_planned(const ModelFrame& f, size_t n) {
+    const ModelLines& l = *f.lines;
+    for (size_t i = 0; i < n; i++) {
+        if (l.line_color[i] & CLIP)
+            draw_clipped(f, i);
+        else
+            zav_line::run_plan(f.pixels, l.plans[i / BLOCK][static_cast<int>(i % BLOCK)],
+                               static_cast<unsigned char>(l.line_color[i]));
+    }
+}
+
+}  // namespace
+
 // The plans of the lines, then the drawing: a line with both ends in the store needs no
 // clipping (the plans of the others are not used).
 void plan_and_draw(const ModelFrame& f, size_t n) {
@@ -167,16 +182,6 @@ void plan_and_draw(const ModelFrame& f, size_t n) {
     draw_planned(f, n);
 }
 
-void draw_planned(const ModelFrame& f, size_t n) {
-    const ModelLines& l = *f.lines;
-    for (size_t i = 0; i < n; i++) {
-        if (l.line_color[i] & CLIP)
-            draw_clipped(f, i);
-        else
-            zav_line::run_plan(f.pixels, l.plans[i / BLOCK][static_cast<int>(i % BLOCK)],
-                               static_cast<unsigned char>(l.line_color[i]));
-    }
-}
 
 size_t write_lines(const PairBlock& e, unsigned first, unsigned drawn, unsigned in, const uint32_t* a,
                    const uint32_t* b, uint64_t* line_ends, uint32_t* line_color, size_t n) {
