@@ -25,7 +25,7 @@ for round in $(seq "$rounds"); do
   for label in $MODELS; do
     for isa in $isas; do
       start=$(date +%s.%N)
-      (cd "$work/$label" && taskset -c "$cpu" "$bin/zavrec" --isa "$isa" --key "$frames:q" >/dev/null)
+      (cd "$work/$label" && taskset -c "$cpu" "$bin/zavrec" --isa "$isa" --key "$frames:q" >/dev/null 2>&1)
       end=$(date +%s.%N)
       echo "$label $isa $round $start $end" | awk '{ print $1, $2, $3, $5 - $4 }'
     done
