@@ -1,7 +1,7 @@
 # ZAV's two commands are `make demo` and `make test`; `make help` lists every target.
 #
-# The build is CMake's (CMakePresets.json: default, asan, fuzz, web) and the tests are CTest's,
-# labelled unit, e2e, install, web and fuzz. This file only names the usual runs of them. A
+# The build is CMake's (CMakePresets.json: default, asan, tsan, fuzz, web) and the tests are CTest's,
+# labelled unit, hosts, e2e, install, web and fuzz. This file only names the usual runs of them. A
 # test whose tools are missing (a display server, tmux, a browser, emscripten, clang) says
 # so and is counted as skipped, never as passed.
 JOBS ?= $(shell nproc 2>/dev/null || echo 4)
@@ -10,7 +10,7 @@ BIN := build/bin
 BUILD := MAKEFLAGS=--no-print-directory cmake --build
 CONFIGURE = cmake --preset $(1) >/dev/null
 
-.PHONY: all help build demo check test asan web serve bench docs docs-shots deps clean
+.PHONY: all help build demo check test asan tsan web serve bench docs docs-shots deps clean
 
 all: build
 
@@ -18,9 +18,10 @@ help:
 	@echo "make            build everything in build/ (optimised, with debug info)"
 	@echo "make demo       build only the demo and run it (a window, else the terminal)"
 	@echo "make check      quick tests: the plain build's (not the fuzz runs) and the sanitizer build's unit tests"
-	@echo "make test       every test: unit, e2e, install, docs, web and fuzz, and the sanitizer build's unit tests"
-	@echo "make test-L     the plain build's tests of label L (unit, e2e, install, docs, web, fuzz)"
-	@echo "make asan       the sanitizer build (build-asan/) and its unit tests"
+	@echo "make test       every test: unit, hosts, e2e, install, docs, web and fuzz, and the sanitizer builds'"
+	@echo "make test-L     the plain build's tests of label L (unit, hosts, e2e, install, docs, web, fuzz)"
+	@echo "make asan       the sanitizer build (build-asan/): its unit tests and the hosts' ways out"
+	@echo "make tsan       the ThreadSanitizer build (build-tsan/): the hosts' tests"
 	@echo "make web        the demo as a web page in build-web/ (emscripten)"
 	@echo "make serve      make web, then serve it on 127.0.0.1"
 	@echo "make bench      the benchmarks"
@@ -50,7 +51,7 @@ check: build asan
 # tools are missing are skipped.
 test:
 	@tools/deps.sh web
-	@$(MAKE) --no-print-directory build asan
+	@$(MAKE) --no-print-directory build asan tsan
 	@ctest --preset default -j $(JOBS)
 	@echo "make test: passed"
 
@@ -61,6 +62,12 @@ asan: deps
 	@$(call CONFIGURE,asan)
 	@$(BUILD) --preset asan -j $(JOBS)
 	@ctest --preset asan -j $(JOBS)
+
+# The hosts' threads under ThreadSanitizer: the demo and the host tests, in build-tsan/.
+tsan: deps
+	@$(call CONFIGURE,tsan)
+	@$(BUILD) --preset tsan -j $(JOBS)
+	@ctest --preset tsan -j $(JOBS)
 
 # The reference from the installed headers; a warning (an undocumented name) fails it.
 docs:
@@ -89,4 +96,4 @@ docs-shots: build
 	@ls docs/guide
 
 clean:
-	rm -rf build build-asan build-fuzz build-web
+	rm -rf build build-asan build-tsan build-fuzz build-web

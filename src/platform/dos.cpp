@@ -27,6 +27,8 @@ struct Machine {
     Host* host = nullptr;
     uint64_t clock_origin_ms = 0;
     std::deque<int> keys;
+    bool extended_next = false;   // the last code posted was an extended key's 0
+    bool dropped_lead = false;    // and it was dropped
     bool booted = false;
 };
 
@@ -153,8 +155,20 @@ void attach(Host* host) {
 
 Host* attached_host() { return pc().host; }
 
-void post_key(int code) { pc().keys.push_back(code & 0xFF); }
+void post_key(int code) {
+    Machine& m = pc();
+    // An extended key's scan code goes where its 0 went: in, or dropped with it.
+    const bool scan = m.extended_next;
+    m.extended_next = !scan && (code & 0xFF) == 0;
+    if (scan ? m.dropped_lead : m.keys.size() + (m.extended_next ? 2 : 1) > key_queue_limit) {
+        m.dropped_lead = m.extended_next;
+        return;
+    }
+    m.dropped_lead = false;
+    m.keys.push_back(code & 0xFF);
+}
 bool key_queued() { return !pc().keys.empty(); }
+unsigned keys_queued() { return static_cast<unsigned>(pc().keys.size()); }
 void clear_keys() { pc().keys.clear(); }
 
 void set_video_mode(uint8_t mode) {

@@ -86,10 +86,17 @@ void attach(Host* host);
 /// The host attached now, or nullptr.
 Host* attached_host();
 
+/// The most key codes the queue holds: a second's worth and more of keys taken one a frame.
+/// A host holds what comes beyond it in its own input (the terminal's buffer, say) until
+/// there is room, so that a flood of input neither fills memory nor drops keys typed.
+constexpr unsigned key_queue_limit = 128;
 /// Queue one key code (its low 8 bits); an extended key is two calls, 0 then the scan code.
+/// With the queue full the key is dropped, both codes of an extended key together.
 void post_key(int code);
 /// Whether a key code waits in the queue.
 bool key_queued();
+/// How many key codes wait in the queue.
+unsigned keys_queued();
 /// Drop every queued key code.
 void clear_keys();
 

@@ -1,6 +1,7 @@
 // The emulated PC: palette, mode sets, clock and delay, keys, and the speaker ports.
 #include "hosts/headless/headless.h"
 #include "platform/dos.h"
+#include "platform/host.h"
 
 #include <gtest/gtest.h>
 
@@ -70,6 +71,27 @@ TEST_F(Platform, KeysInOrderWithExtendedCodes) {
     EXPECT_EQ(dos::getch(), 72);
     EXPECT_EQ(dos::kbhit(), 0);
     EXPECT_EQ(dos::headless::kbhit_calls(), 4u);
+}
+
+// The queue is bounded, so that a flood of input cannot fill memory; what does not fit is
+// dropped whole: an extended key never loses its scan code to become a plain key.
+TEST_F(Platform, KeyQueueIsBoundedAndKeepsExtendedKeysWhole) {
+    const unsigned limit = dos::key_queue_limit;
+    for (unsigned i = 0; i < limit - 1; i++) dos::post_key('a');
+    dos::post_key(0);    // no room for both codes: neither goes in
+    dos::post_key(72);
+    EXPECT_EQ(dos::keys_queued(), limit - 1);
+    dos::post_key('b');  // the last room
+    dos::post_key('c');
+    EXPECT_EQ(dos::keys_queued(), limit);
+    for (unsigned i = 0; i < limit - 1; i++) EXPECT_EQ(dos::getch(), 'a');
+    EXPECT_EQ(dos::getch(), 'b');
+    dos::post_key(0);
+    dos::post_key(80);
+    dos::post_key(0);
+    dos::post_key(0x3B);
+    EXPECT_EQ(dos::keys_queued(), 4u);
+    for (int want : {0, 80, 0, 0x3B}) EXPECT_EQ(dos::getch(), want);
 }
 
 TEST_F(Platform, FrameHookRunsAtEachKbhit) {

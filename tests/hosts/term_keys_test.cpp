@@ -124,4 +124,44 @@ TEST(KeyDecoderTiming, BrokenSequencesAreDropped) {
     EXPECT_FALSE(d.pending());
 }
 
+// A sequence past the decoder's length is noise (a garbled report, a paste of escapes): it
+// is dropped whole, however the reads cut it, instead of its tail turning into typed keys
+// (which end the demo). It ends at its final byte, at a byte no sequence holds, or when its
+// bytes stop coming.
+TEST(KeyDecoderTiming, OverlongSequencesAreDroppedWhole) {
+    std::string params;
+    for (int i = 0; i < 150; i++) params += "1;";
+    const std::string overlong = "\x1b[" + params + "2A";
+    struct Ending {
+        const char* what;
+        std::string after;   // bytes after the overlong sequence's parameters
+        Codes want;
+    };
+    const Ending endings[] = {
+        {"final byte", "A" "q", {'q'}},
+        {"a control byte", "\r" "q", {13, 'q'}},
+        {"another sequence", "\x1b[B", {0, 80}},
+    };
+    for (const auto& e : endings)
+        for (size_t cut : {size_t{1}, size_t{7}, size_t{256}, overlong.size()}) {
+            SCOPED_TRACE(std::string(e.what) + ", reads of " + std::to_string(cut));
+            KeyDecoder d;
+            Codes got;
+            const std::string bytes = "\x1b[" + params + e.after;
+            for (size_t at = 0; at < bytes.size(); at += cut) {
+                const Codes c = feed(d, bytes.substr(at, cut), 0);
+                got.insert(got.end(), c.begin(), c.end());
+            }
+            d.tick(KeyDecoder::esc_timeout_ms, got);
+            EXPECT_EQ(got, e.want);
+        }
+    // Its bytes stop coming: a key typed later is a key.
+    KeyDecoder d;
+    EXPECT_EQ(feed(d, "\x1b[" + params, 0), Codes{});
+    Codes out;
+    d.tick(KeyDecoder::esc_timeout_ms, out);
+    EXPECT_EQ(out, Codes{});
+    EXPECT_EQ(feed(d, "q", KeyDecoder::esc_timeout_ms + 1), Codes{'q'});
+}
+
 }  // namespace

@@ -11,6 +11,9 @@
 
 #include <SDL.h>
 
+#include <dlfcn.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -96,9 +99,64 @@ struct Shared {
     bool show = false;            // graphics mode: the window is to be seen
     bool stop = false;            // the display is to close and its thread to end
     bool closed = false;          // the user closed the window
+    std::atomic<bool> lost{false};     // the display went away (set without the lock: see below)
+    std::atomic<int> x_error{0};       // the display refused a request: its error code
     int started = 0;              // 1 up, -1 failed (why says why), 0 not yet
     std::string why;
 };
+
+// The X server gone (shut down, the connection killed): Xlib calls its handler of a fatal
+// I/O error on the thread that found it, the display thread, and then exit(), which would run
+// the program's destructors there while its own thread still uses them. The handler here
+// never returns: it tells the program's thread, which ends the run from inside a platform
+// call (platform/host.h), and the display thread waits for the process to end. It may hold
+// Xlib's or SDL's locks and so takes no lock of ours: the flag is atomic.
+Shared* g_display_shared = nullptr;
+
+int on_display_lost(void*) {
+    g_display_shared->lost.store(true);
+    g_display_shared->cv.notify_all();
+    for (;;) pause();
+}
+
+// Likewise Xlib's handler of a refused request (the window destroyed by another client,
+// say) prints it and calls exit(). Here the display thread stops and the program's thread
+// ends the run. The start of Xlib's XErrorEvent, as its header lays it out.
+struct XErrorStart {
+    int type;
+    void* display;
+    unsigned long resourceid, serial;
+    unsigned char error_code, request_code, minor_code;
+};
+
+int on_display_error(void*, void* event) {
+    const int code = static_cast<const XErrorStart*>(event)->error_code;
+    int none = 0;
+    g_display_shared->x_error.compare_exchange_strong(none, code ? code : -1);
+    g_display_shared->cv.notify_all();
+    return 0;
+}
+
+// SDL loads Xlib itself; the handlers are set through the library it loaded. The X libraries
+// SDL loaded are kept loaded to the end (SDL unloads them when it quits): the handlers are
+// Xlib's state, and what these libraries keep until the process ends is then put down to
+// them by the leak checker instead of to an unknown module.
+void catch_display_loss(Shared& s) {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || std::strcmp(driver, "x11") != 0) return;
+    for (const char* lib : {"libXext.so.6", "libXcursor.so.1", "libXi.so.6", "libXrandr.so.2", "libXfixes.so.3",
+                            "libXrender.so.1", "libXss.so.1", "libxkbcommon.so.0", "libdbus-1.so.3"})
+        dlopen(lib, RTLD_LAZY | RTLD_NOLOAD);
+    void* xlib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+    if (!xlib) return;
+    using IoHandler = int (*)(void*);
+    using ErrorHandler = int (*)(void*, void*);
+    auto set_io = reinterpret_cast<IoHandler (*)(IoHandler)>(dlsym(xlib, "XSetIOErrorHandler"));
+    auto set_error = reinterpret_cast<ErrorHandler (*)(ErrorHandler)>(dlsym(xlib, "XSetErrorHandler"));
+    g_display_shared = &s;
+    if (set_io) set_io(on_display_lost);
+    if (set_error) set_error(on_display_error);
+}
 
 // The display thread owns everything SDL: the window, its events, the renderer and the
 // sound device. Presenting costs milliseconds (a software or emulated GL renderer under a
@@ -118,7 +176,9 @@ public:
         }
         s_.cv.notify_all();
         if (ok) loop();
-        close();
+        // A display that refused a request is left as it is: taking the window down would
+        // only draw more refusals, and the process is ending.
+        if (!s_.x_error.load()) close();
     }
 
 private:
@@ -148,6 +208,7 @@ private:
         }
         SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
         SDL_StartTextInput();
+        catch_display_loss(s_);
         return true;
     }
 
@@ -207,7 +268,7 @@ private:
             }
             {
                 std::lock_guard<std::mutex> lock(s_.m);
-                if (s_.stop) return;
+                if (s_.stop || s_.x_error.load()) return;
                 if (s_.show && !shown) {
                     SDL_ShowWindow(window_);
                     fit_frame();
@@ -269,7 +330,9 @@ private:
     void push_keys(const int* codes, int n) {
         if (n == 0) return;
         {
+            // As many as the platform's queue holds: a flood of key events waits nowhere.
             std::lock_guard<std::mutex> lock(s_.m);
+            if (s_.keys.size() + static_cast<size_t>(n) > key_queue_limit) return;
             s_.keys.insert(s_.keys.end(), codes, codes + n);
         }
         s_.cv.notify_all();
@@ -367,9 +430,9 @@ private:
     // Closes the window and the sound, and ends the display thread.
     void leave() override {
         if (!thread_.joinable()) return;
-        if (thread_.get_id() == std::this_thread::get_id()) {
-            // exit() on the display thread (SDL's handler of a lost X connection): the
-            // process is ending and the display is gone already.
+        if (thread_.get_id() == std::this_thread::get_id() || shared_.lost.load()) {
+            // exit() on the display thread, or the display gone: the thread never ends, and
+            // the process is ending.
             thread_.detach();
             return;
         }
@@ -406,7 +469,8 @@ private:
         std::unique_lock<std::mutex> lock(shared_.m);
         // Wakes early when keys come or the window is closed, which ends the program at once.
         shared_.cv.wait_for(lock, std::chrono::microseconds(us),
-                            [&] { return shared_.closed || !shared_.keys.empty(); });
+                            [&] { return shared_.closed || shared_.lost.load() || shared_.x_error.load() ||
+                                         !shared_.keys.empty(); });
     }
 
     // The display thread alone writes the picture's copy, so comparing needs no lock.
@@ -426,6 +490,20 @@ private:
     // The keys, the window closed, the speaker's tone.
     void update(uint64_t, bool) override {
         if (!thread_.joinable()) return;
+        if (shared_.lost.load() || shared_.x_error.load()) {
+            // Ended here, on the program's thread, as for any error of the host's.
+            if (shared_.lost.load())
+                std::fprintf(stderr, "zavdemo: the window's display went away\n");
+            else
+                std::fprintf(stderr, "zavdemo: the window's display refused a request (X error %d); the window is gone\n",
+                             shared_.x_error.load());
+            // The display thread may be stuck inside Xlib with its lock held, which exit's
+            // hooks (a library's clean-up) could wait for: the run ends without them. The
+            // window is gone; there is no screen to give back.
+            leave();
+            std::fflush(nullptr);
+            std::_Exit(1);
+        }
         tone_hz_.store(speaker_hz(), std::memory_order_relaxed);
         bool closed;
         {

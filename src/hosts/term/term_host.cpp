@@ -10,6 +10,7 @@
 #include "hosts/term/term_pixels.h"
 #include "platform/dos.h"
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -23,6 +24,7 @@
 #include <thread>
 
 #include <poll.h>
+#include <pthread.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -30,23 +32,39 @@
 namespace dos::term {
 namespace {
 
-// What the signal handlers touch: flags, the saved terminal modes and fixed strings.
-volatile sig_atomic_t g_taken = 0;     // the terminal is in our mode
-volatile sig_atomic_t g_winch = 0;     // the terminal was resized
-volatile sig_atomic_t g_resumed = 0;   // continued after a suspend that gave the terminal back
+// What the signal handlers touch: lock-free atomics (shared with the painter thread too),
+// the saved terminal modes and fixed strings.
+std::atomic<int> g_taken{0};     // the terminal is in our mode
+std::atomic<int> g_writing{0};   // the painter is inside a write to the terminal
+std::atomic<int> g_winch{0};     // the terminal was resized
+std::atomic<int> g_resumed{0};   // continued after a suspend that gave the terminal back
 termios g_saved;
 const char* g_images_off = "";   // what takes the pixel mode's images away; set before g_taken
 size_t g_images_off_n = 0;
 constexpr int in_fd = STDIN_FILENO, out_fd = STDOUT_FILENO;
+static_assert(std::atomic<int>::is_always_lock_free, "the signal handlers use these");
 
+// Cancel whatever sequence a frame cut short left open (CAN), before anything else is said.
+constexpr char cancel_seq[] = "\x18";
 // End any synchronized frame, default colours, wrap on, cursor shown, main screen back.
 constexpr char leave_seq[] = "\x1b[?2026l\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
 // Alternate screen, cursor hidden, no wrap at the right edge, cleared.
 constexpr char enter_seq[] = "\x1b[?1049h\x1b[?25l\x1b[?7l\x1b[0m\x1b[2J";
 
-void write_all(const char* p, size_t n) {   // async-signal-safe
+// False when the terminal is gone, or when go_on (if given) was cleared before a write.
+bool write_all(const char* p, size_t n, const std::atomic<int>* go_on = nullptr) {   // async-signal-safe
     while (n > 0) {
+        if (go_on) {
+            // The handshake with give_back(): either this sees the terminal given back and
+            // writes nothing more, or give_back() sees this write under way and waits for it.
+            g_writing.store(1);
+            if (!go_on->load()) {
+                g_writing.store(0);
+                return false;
+            }
+        }
         const ssize_t w = write(out_fd, p, n);
+        if (go_on) g_writing.store(0);
         if (w > 0) {
             p += w;
             n -= static_cast<size_t>(w);
@@ -56,65 +74,116 @@ void write_all(const char* p, size_t n) {   // async-signal-safe
             pollfd pf{out_fd, POLLOUT, 0};
             poll(&pf, 1, 100);
         } else {
-            return;   // the terminal is gone: nothing more to say to it
+            return false;   // the terminal is gone: nothing more to say to it
         }
     }
+    return true;
 }
 
+// Every signal whose default is to end the process, but the faults of the program itself
+// (which must die where they happen, below): each gives the terminal back first.
+constexpr int ending_signals[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT,   SIGUSR1, SIGUSR2, SIGPIPE,
+                                  SIGALRM, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,
+                                  SIGSTKFLT};
+constexpr int fault_signals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS};
+
+// The signals whose handlers give the terminal back or take it again; blocked while one of
+// them runs, and while the program's thread takes or gives back the terminal itself, so
+// that the terminal is given back exactly once, whole, whatever arrives when.
+sigset_t handled_signals() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int sig : ending_signals) sigaddset(&set, sig);
+    for (int sig = SIGRTMIN; sig <= SIGRTMAX; sig++) sigaddset(&set, sig);
+    sigaddset(&set, SIGTSTP);
+    return set;
+}
+
+// Blocks the handled signals on this thread for its lifetime.
+class SignalsHeld {
+public:
+    SignalsHeld() {
+        const sigset_t set = handled_signals();
+        pthread_sigmask(SIG_BLOCK, &set, &old_);
+    }
+    ~SignalsHeld() { pthread_sigmask(SIG_SETMASK, &old_, nullptr); }
+    SignalsHeld(const SignalsHeld&) = delete;
+    SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+private:
+    sigset_t old_;
+};
+
 void give_back() {   // async-signal-safe, and safe to repeat
-    if (!g_taken) return;
-    g_taken = 0;
+    if (!g_taken.exchange(0)) return;
     const int saved_errno = errno;
+    // A write of the painter's under way ends first (it writes nothing after it), unless
+    // the terminal has stopped taking output: then the restore goes out regardless.
+    for (int i = 0; i < 500 && g_writing.load(); i++) {
+        const timespec ms{0, 1000000};
+        nanosleep(&ms, nullptr);
+    }
+    write_all(cancel_seq, sizeof cancel_seq - 1);
     write_all(g_images_off, g_images_off_n);
     write_all(leave_seq, sizeof leave_seq - 1);
     tcsetattr(in_fd, TCSADRAIN, &g_saved);
     errno = saved_errno;
 }
 
-void on_ending_signal(int sig) {
-    give_back();
+// Die of sig with its default action, so the shell sees the signal (SIGINT: status 130).
+void die_of(int sig) {
     signal(sig, SIG_DFL);
-    raise(sig);   // die of it, so the shell sees the signal (SIGINT: status 130)
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, sig);
+    sigprocmask(SIG_UNBLOCK, &set, nullptr);
+    raise(sig);
 }
 
-void on_fatal_signal(int sig) {
+void on_ending_signal(int sig) {
+    give_back();
+    die_of(sig);
+}
+
+void on_fault_signal(int sig) {
     give_back();
     raise(sig);   // installed with SA_RESETHAND | SA_NODEFER: the default action now
 }
 
-void on_winch(int) { g_winch = 1; }
-
-void install(int sig, void (*handler)(int), int flags);
-
-void on_suspend(int) {
-    const int saved_errno = errno;
-    const bool was_taken = g_taken;
-    give_back();
-    signal(SIGTSTP, SIG_DFL);
-    sigset_t set;
-    sigemptyset(&set);
-    sigaddset(&set, SIGTSTP);
-    sigprocmask(SIG_UNBLOCK, &set, nullptr);
-    raise(SIGTSTP);   // stopped here until SIGCONT
-    install(SIGTSTP, on_suspend, SA_RESTART);
-    if (was_taken) g_resumed = 1;
-    errno = saved_errno;
-}
+void on_winch(int) { g_winch.store(1); }
 
 void install(int sig, void (*handler)(int), int flags) {
     struct sigaction sa {};
     sa.sa_handler = handler;
-    sigemptyset(&sa.sa_mask);
+    sa.sa_mask = handled_signals();
     sa.sa_flags = flags;
     sigaction(sig, &sa, nullptr);
 }
 
-void install_handlers() {
-    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) install(sig, on_ending_signal, 0);
-    for (int sig : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL})
-        install(sig, on_fatal_signal, SA_RESETHAND | SA_NODEFER);
-    install(SIGWINCH, on_winch, SA_RESTART);
+void on_suspend(int) {
+    const int saved_errno = errno;
+    const bool was_taken = g_taken.load();
+    give_back();
+    die_of(SIGTSTP);   // stopped here until SIGCONT
     install(SIGTSTP, on_suspend, SA_RESTART);
+    if (was_taken) g_resumed.store(1);
+    errno = saved_errno;
+}
+
+// Only over the default action: a signal the user's shell ignores (nohup, say) stays ignored.
+void install_over_default(int sig, void (*handler)(int), int flags) {
+    struct sigaction old {};
+    if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_DFL && !(old.sa_flags & SA_SIGINFO))
+        install(sig, handler, flags);
+}
+
+void install_handlers() {
+    for (int sig : ending_signals) install_over_default(sig, on_ending_signal, 0);
+    for (int sig = SIGRTMIN; sig <= SIGRTMAX; sig++) install_over_default(sig, on_ending_signal, 0);
+    // The faults over any handler (a sanitizer's, say): the terminal first, then the report.
+    for (int sig : fault_signals) install(sig, on_fault_signal, SA_RESETHAND | SA_NODEFER);
+    install(SIGWINCH, on_winch, SA_RESTART);
+    install_over_default(SIGTSTP, on_suspend, SA_RESTART);
 }
 
 // In cells; and, where the terminal says, the size of a cell in pixels (else 0).
@@ -152,9 +221,9 @@ public:
         }
         // The replies come while the terminal is raw; a signal meanwhile gives it back.
         install_handlers();
-        g_taken = 1;
+        g_taken.store(1);
         const bool known = detect(why);
-        g_taken = 0;
+        g_taken.store(0);
         if (!known) return false;
         PixelLayout fits;
         const bool pixels_fit = pixels_ && fit_pixels(w, h, cell_w_, cell_h_, fits);
@@ -214,29 +283,34 @@ private:
     static constexpr unsigned detect_timeout_ms = 200;
     static constexpr uint64_t frame_us = refresh_us;   // unpaced too, a picture each refresh
     static constexpr int backlog_limit = 32768;   // bytes the terminal may lag before waiting
+    static constexpr size_t read_slice = 512;     // bytes of input read at most a look
 
     // The terminal in our mode, or about to be again after a suspend.
-    bool showing() const override { return g_taken || g_resumed; }
+    bool showing() const override { return g_taken.load() || g_resumed.load(); }
 
     void take() override {
+        const SignalsHeld held;   // a handler between the modes and g_taken would miss them
         if (!thread_.joinable()) {
             stop_ = false;
+            // Started with the signals held, the painter keeps them so: they all reach the
+            // program's thread, and no handler ever waits on the write it interrupted.
             thread_ = std::thread([this] { paint_loop(); });
         }
         std::lock_guard<std::mutex> out(out_m_);
-        if (g_taken) return;
+        if (g_taken.load()) return;
         termios saved;
         if (tcgetattr(in_fd, &saved) != 0) return;
         g_saved = saved;
         termios raw = saved;
         cfmakeraw(&raw);
-        raw.c_lflag |= ISIG;   // Ctrl-C and Ctrl-Z still work as the user expects
-        raw.c_cc[VMIN] = 0;    // reads return at once: the keyboard is polled
+        raw.c_lflag |= ISIG;     // Ctrl-C and Ctrl-Z still work as the user expects,
+        raw.c_lflag |= NOFLSH;   // without throwing away the output: a restore just written
+        raw.c_cc[VMIN] = 0;      // reads return at once: the keyboard is polled
         raw.c_cc[VTIME] = 0;
         if (tcsetattr(in_fd, TCSAFLUSH, &raw) != 0) return;
-        g_taken = 1;
+        g_taken.store(1);
         write_all(enter_seq, sizeof enter_seq - 1);
-        g_winch = 1;   // place the picture and draw it whole
+        g_winch.store(1);   // place the picture and draw it whole
         hand_over(true);
     }
 
@@ -250,24 +324,22 @@ private:
             cv_.notify_all();
             thread_.join();
         }
+        const SignalsHeld held;   // a handler now would find it half given back
         std::lock_guard<std::mutex> out(out_m_);
         give_back();
     }
 
-    // Sleeps, waking early when a key is typed.
+    // Sleeps, waking early when a key is typed and there is room for it.
     void pause_us(uint64_t us) override {
-        pollfd pf{in_fd, POLLIN, 0};
+        pollfd pf{room_for_keys() ? in_fd : -1, POLLIN, 0};
         timespec ts{static_cast<time_t>(us / 1000000u), static_cast<long>(us % 1000000u) * 1000};
         ppoll(&pf, 1, &ts, nullptr);
     }
 
     // Back from a suspend; the keyboard.
     void update(uint64_t, bool) override {
-        if (g_resumed) {
-            g_resumed = 0;
-            if (graphics()) take();
-        }
-        if (g_taken) read_keys(clock_.ms());
+        if (g_resumed.exchange(0) && graphics()) take();
+        if (g_taken.load()) read_keys(clock_.ms());
     }
 
     // The painter only reads the picture's copy: comparing needs no lock.
@@ -283,20 +355,26 @@ private:
         cv_.notify_all();
     }
 
+    // The keys decoded and not yet queued; input is read only while they fit the queue.
+    bool room_for_keys() const { return codes_.empty() && keys_queued() < key_queue_limit / 2; }
+
+    // One slice of input at most a look, and only while the key queue has room: a flood of
+    // input then waits in the terminal, and pictures go on between the slices.
     void read_keys(uint64_t now_ms) {
-        if (!typed_.empty()) {
+        if (!typed_.empty()) {   // typed while the terminal was asked what it shows
             decoder_.feed(reinterpret_cast<const unsigned char*>(typed_.data()), typed_.size(), now_ms, codes_);
             typed_.clear();
         }
-        unsigned char buf[256];
-        for (;;) {
+        if (room_for_keys()) {
+            unsigned char buf[read_slice];
             const ssize_t n = read(in_fd, buf, sizeof buf);
-            if (n <= 0) break;
-            decoder_.feed(buf, static_cast<size_t>(n), now_ms, codes_);
+            if (n > 0) decoder_.feed(buf, static_cast<size_t>(n), now_ms, codes_);
         }
         decoder_.tick(now_ms, codes_);
-        for (int c : codes_) post_key(c);
-        codes_.clear();
+        // Room for two codes each time, so that an extended key's scan code follows its 0.
+        size_t i = 0;
+        for (; i < codes_.size() && keys_queued() + 2 <= key_queue_limit; i++) post_key(codes_[i]);
+        codes_.erase(codes_.begin(), codes_.begin() + static_cast<std::ptrdiff_t>(i));
     }
 
     void key_without_picture() override {
@@ -334,9 +412,8 @@ private:
     // False when the terminal is too far behind to take a picture now.
     bool paint() {
         std::lock_guard<std::mutex> out(out_m_);
-        if (!g_taken) return true;
-        if (g_winch) {
-            g_winch = 0;
+        if (!g_taken.load()) return true;
+        if (g_winch.exchange(0)) {
             unsigned w = min_cols, h = min_rows, cw = 0, ch = 0;
             terminal_size(w, h, &cw, &ch);
             if (cw > 0 && ch > 0) cell_w_ = cw, cell_h_ = ch;   // a new font size, say
@@ -347,7 +424,7 @@ private:
                                                                              : Shown::notice;
             if (shown_ == Shown::notice) {
                 append_notice(out_, w, h);
-                write_all(out_.data(), out_.size());
+                write_all(out_.data(), out_.size(), &g_taken);
                 return true;
             }
             col0_ = (w - cols) / 2;
@@ -363,7 +440,8 @@ private:
         }
         if (shown_ == Shown::pixels) pixels_->paint(paint_fb_, paint_pal_, layout_, out_);
         else painter_->paint(paint_fb_, paint_pal_, col0_, row0_, out_);
-        if (!out_.empty()) write_all(out_.data(), out_.size());
+        // A frame cut short by a give-back is drawn whole when the terminal is taken again.
+        if (!out_.empty()) write_all(out_.data(), out_.size(), &g_taken);
         return true;
     }
 

@@ -94,6 +94,8 @@ void KeyDecoder::feed(const unsigned char* bytes, size_t n, uint64_t now_ms, std
 }
 
 void KeyDecoder::tick(uint64_t now_ms, std::vector<int>& out) {
+    // An overlong sequence that stops coming has ended: what comes next is typed.
+    if (discarding_ && pend_.empty() && now_ms - since_ms_ >= esc_timeout_ms) discarding_ = false;
     if (!pend_.empty() && now_ms - since_ms_ >= esc_timeout_ms) drain(out, true);
 }
 
@@ -103,6 +105,17 @@ void KeyDecoder::drain(std::vector<int>& out, bool timed_out) {
     auto at = [&](size_t k) { return static_cast<unsigned char>(pend_[k]); };
     while (i < len) {
         const unsigned char c = at(i);
+        if (discarding_) {
+            // The rest of an overlong sequence, through its final byte; a byte that no
+            // sequence holds ends it too, and is read as itself.
+            if (c >= 0x20 && c < 0x40) {
+                i++;
+            } else {
+                discarding_ = false;
+                if (c >= 0x40 && c < 0x7F) i++;
+            }
+            continue;
+        }
         if (c == 0x1B) {
             if (i + 1 >= len) {
                 if (!timed_out) break;
@@ -123,8 +136,17 @@ void KeyDecoder::drain(std::vector<int>& out, bool timed_out) {
                         out.push_back(27);   // the Esc key, then '[' or 'O' typed after it
                         i++;
                     } else {
-                        i = j;               // a broken or overlong sequence: dropped
+                        // Broken (it stopped coming) or overlong: dropped, an overlong
+                        // one whole, however many reads its bytes come in.
+                        discarding_ = !timed_out;
+                        i = j;
                     }
+                    continue;
+                }
+                if (j + 1 - i > max_sequence) {
+                    // Overlong, and ends here: no key. A byte that is no final byte is read
+                    // as itself.
+                    i = at(j) >= 0x40 && at(j) < 0x7F ? j + 1 : j;
                     continue;
                 }
                 const char f = static_cast<char>(at(j));

@@ -4,7 +4,8 @@
 // page lacks are dropped), Enter 13, Backspace (DEL or BS) 8, Tab 9, other control bytes
 // themselves. The escape sequences of arrows, editing and function keys, in both their
 // CSI (ESC [) and SS3 (ESC O) forms, give 0 and the PC scan code; modifiers are ignored.
-// ESC followed by nothing more for esc_timeout_ms is the Esc key, 27.
+// ESC followed by nothing more for esc_timeout_ms is the Esc key, 27. A sequence longer than
+// any key's is dropped whole, however many reads it comes in.
 #pragma once
 
 #include <cstddef>
@@ -27,7 +28,8 @@ public:
 private:
     void drain(std::vector<int>& out, bool timed_out);
     std::string pend_;
-    uint64_t since_ms_ = 0;   // when pend_ began
+    uint64_t since_ms_ = 0;    // when pend_ began, or the last bytes came while discarding
+    bool discarding_ = false;  // inside an overlong sequence: its bytes are dropped
 };
 
 }  // namespace dos::term

@@ -1,0 +1,376 @@
+#!/usr/bin/env python3
+"""The terminal host in a terminal of the test's own (a pty), under whatever arrives.
+
+Runs zavdemo on the slave side of a pty and plays the user's terminal on the master side:
+reads everything the demo writes, sends it signals and keys. After each way out it checks
+that the terminal came back as it was, exactly once: the same termios modes, the main
+screen (the last alternate-screen switch is the one back), the cursor shown, and nothing
+written after the give-back. The cases:
+
+  pairs     two ending signals close together (INT then TERM, INT then HUP, ...)
+  others    ending signals the host did not use to handle (USR1, ALRM, a real-time one)
+  burst     a paste of many ^C or ^\\ bytes, read late (each one flushed the output)
+  suspend   Ctrl-Z while the terminal is resized: nothing painted while stopped
+  flood     keys without end: pictures keep coming, the resident size stays bounded
+  escape    an escape sequence of 1,200 bytes is no typed key (which would end the demo)
+
+Usage: term_pty.py BIN_DIR [CASE...]. Exit 0 pass, 1 fail, 77 skipped (no pty).
+A sanitizer's report on the demo's standard error fails the case that caused it.
+"""
+import errno
+import fcntl
+import os
+import select
+import signal
+import struct
+import sys
+import tempfile
+import termios
+import threading
+import time
+
+ALT_ON, ALT_OFF = b"\x1b[?1049h", b"\x1b[?1049l"
+CURSOR_ON, CURSOR_OFF = b"\x1b[?25h", b"\x1b[?25l"
+REPORTS = (b"Sanitizer", b"runtime error:", b"WARNING: ThreadSanitizer")
+
+
+class Fail(Exception):
+    pass
+
+
+class Demo:
+    """zavdemo on a pty of 80x30 that this process holds both ends of."""
+
+    def __init__(self, bin_dir, cols=80, rows=30):
+        self.master, self.slave = os.openpty()
+        set_size(self.master, cols, rows)
+        self.modes = termios.tcgetattr(self.slave)
+        self.err = tempfile.TemporaryFile()
+        self.out = bytearray()
+        self.lock = threading.Lock()
+        self.reading = threading.Event()
+        self.reading.set()
+        self.status = None
+        env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+        env.update(TERM="xterm-256color", COLORTERM="truecolor", ZAV_TERM_GRAPHICS="sextants")
+        # A session of its own with the pty as its terminal, led by a small job-control
+        # shell (a forked child of this script): the demo runs in a process group of its
+        # own in the foreground, which is not orphaned, so Ctrl-Z stops it as in a shell.
+        # The shell reports the demo's pid and each change of its state on a pipe.
+        r, w = os.pipe()
+        self.leader = os.fork()
+        if self.leader == 0:
+            try:
+                os.close(r)
+                os.setsid()
+                fcntl.ioctl(self.slave, termios.TIOCSCTTY, 0)
+                pid = os.fork()
+                if pid == 0:
+                    signal.signal(signal.SIGTTOU, signal.SIG_IGN)   # taking the foreground
+                    os.setpgid(0, 0)
+                    os.tcsetpgrp(self.slave, os.getpid())
+                    os.dup2(self.slave, 0)
+                    os.dup2(self.slave, 1)
+                    os.dup2(self.err.fileno(), 2)
+                    os.chdir(bin_dir)
+                    signal.signal(signal.SIGTTOU, signal.SIG_DFL)
+                    os.execve("./zavdemo", ["zavdemo"], env)
+                signal.signal(signal.SIGTTOU, signal.SIG_IGN)
+                try:
+                    os.setpgid(pid, pid)
+                except OSError:
+                    pass   # the child has already done it, or exec'd
+                os.tcsetpgrp(self.slave, pid)
+                os.write(w, b"pid %d\n" % pid)
+                while True:
+                    _, st = os.waitpid(pid, os.WUNTRACED | os.WCONTINUED)
+                    os.write(w, b"status %d\n" % st)
+                    if os.WIFEXITED(st) or os.WIFSIGNALED(st):
+                        break
+            finally:
+                os._exit(0)
+        os.close(w)
+        self.events = os.fdopen(r, "rb", buffering=0)
+        self.pid = int(self.events.readline().split()[1])
+        self.state = None   # the last wait status reported
+        self.waiter = threading.Thread(target=self._watch, daemon=True)
+        self.waiter.start()
+        fcntl.fcntl(self.master, fcntl.F_SETFL, fcntl.fcntl(self.master, fcntl.F_GETFL) | os.O_NONBLOCK)
+        self.reader = threading.Thread(target=self._read, daemon=True)
+        self.reader.start()
+        self.wait_for(lambda: ALT_ON in self.output(), 10, "the demo did not take the terminal")
+        time.sleep(0.3)   # a few pictures
+
+    def _watch(self):
+        for line in self.events:
+            st = int(line.split()[1])
+            self.state = st
+            if os.WIFEXITED(st) or os.WIFSIGNALED(st):
+                self.status = st
+        os.waitpid(self.leader, 0)
+
+    def _read(self):
+        while True:
+            self.reading.wait()
+            r, _, _ = select.select([self.master], [], [], 0.05)
+            if not r:
+                if self.status is not None:
+                    return
+                continue
+            try:
+                data = os.read(self.master, 65536)
+            except OSError:
+                return
+            with self.lock:
+                self.out += data
+
+    def output(self):
+        with self.lock:
+            return bytes(self.out)
+
+    def wait_for(self, cond, secs, why):
+        end = time.time() + secs
+        while not cond():
+            if time.time() > end:
+                raise Fail(why)
+            time.sleep(0.02)
+
+    def poll(self, stopped=False):
+        """The wait status once the demo has ended (or stopped, if asked), else None."""
+        st = self.state
+        if st is not None and (self.status is not None or (stopped and os.WIFSTOPPED(st))):
+            return st
+        return None
+
+    def ended(self, secs=10):
+        self.wait_for(lambda: self.poll() is not None, secs, "the demo is still running")
+        time.sleep(0.1)   # the last bytes read
+        return self.status
+
+    def type(self, data):
+        os.write(self.master, data)
+
+    def kill(self):
+        if self.status is None:
+            os.kill(self.pid, signal.SIGKILL)
+            os.kill(self.pid, signal.SIGCONT)
+            self.waiter.join(5)
+
+    def quit(self, what):
+        """q ends the loop, a second key the statistics window: status 0."""
+        self.type(b"q")
+        time.sleep(0.3)
+        self.type(b" ")
+        st = self.ended(30)
+        if not (os.WIFEXITED(st) and os.WEXITSTATUS(st) == 0):
+            raise Fail("%s: wait status %#x" % (what, st))
+
+    def stderr(self):
+        self.err.seek(0)
+        return self.err.read()
+
+    def resident_kb(self):
+        try:
+            with open("/proc/%d/status" % self.pid) as f:
+                for line in f:
+                    if line.startswith("VmRSS:"):
+                        return int(line.split()[1])
+        except OSError:
+            pass
+        return 0
+
+    def check_restored(self, what, give_backs=1):
+        """The terminal as it was, given back give_backs times, nothing written after."""
+        out = self.output()
+        if termios.tcgetattr(self.slave) != self.modes:
+            raise Fail("%s: the terminal's modes are not restored" % what)
+        if out.rfind(ALT_OFF) < out.rfind(ALT_ON):
+            raise Fail("%s: left on the alternate screen" % what)
+        if out.rfind(CURSOR_ON) < out.rfind(CURSOR_OFF):
+            raise Fail("%s: the cursor is left hidden" % what)
+        if out.count(ALT_OFF) != give_backs:
+            raise Fail("%s: the terminal was given back %d times, want %d" % (what, out.count(ALT_OFF), give_backs))
+        # What the terminal itself echoes once its modes are back (keys typed meanwhile) is
+        # not the demo's.
+        tail = out[out.rfind(ALT_OFF) + len(ALT_OFF):]
+        for echo in (b"^C", b"^\\", b"?", b"\r", b"\n"):
+            tail = tail.replace(echo, b"")
+        if tail:
+            raise Fail("%s: %d bytes written after the terminal was given back: %r"
+                       % (what, len(tail), tail[:60]))
+        reports = [r for r in REPORTS if r in self.stderr()]
+        if reports:
+            raise Fail("%s: the demo's standard error has a report:\n%s" % (what, self.stderr().decode(errors="replace")[-3000:]))
+
+    def close(self):
+        self.kill()
+        os.close(self.master)
+        os.close(self.slave)
+
+
+def set_size(fd, cols, rows):
+    fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", rows, cols, 0, 0))
+
+
+def died_of(status, sigs):
+    return os.WIFSIGNALED(status) and os.WTERMSIG(status) in sigs
+
+
+def run(bin_dir, what, body):
+    demo = Demo(bin_dir)
+    try:
+        body(demo)
+    except Fail as e:
+        raise Fail("%s: %s" % (what, e))
+    finally:
+        demo.close()
+
+
+def case_pairs(bin_dir):
+    pairs = [(signal.SIGINT, signal.SIGTERM), (signal.SIGINT, signal.SIGHUP),
+             (signal.SIGTERM, signal.SIGINT), (signal.SIGHUP, signal.SIGQUIT), (signal.SIGINT, signal.SIGINT)]
+    for rep in range(3):
+        for a, b in pairs:
+            what = "%s then %s" % (a.name, b.name)
+
+            def body(d, a=a, b=b, what=what):
+                os.kill(d.pid, a)
+                os.kill(d.pid, b)
+                st = d.ended()
+                if not died_of(st, (a, b)):
+                    raise Fail("ended with wait status %#x, not of %s or %s" % (st, a.name, b.name))
+                d.check_restored(what)
+            run(bin_dir, what, body)
+
+
+def case_others(bin_dir):
+    for sig in (signal.SIGUSR1, signal.SIGUSR2, signal.SIGALRM, signal.SIGVTALRM, signal.SIGRTMIN + 2):
+        name = signal.Signals(sig).name if sig in signal.Signals._value2member_map_ else str(sig)
+
+        def body(d, sig=sig, name=name):
+            os.kill(d.pid, sig)
+            st = d.ended()
+            if not died_of(st, (sig,)):
+                raise Fail("ended with wait status %#x, not of %s" % (st, name))
+            d.check_restored(name)
+        run(bin_dir, name, body)
+
+
+def case_burst(bin_dir):
+    for char, sig in ((b"\x03", signal.SIGINT), (b"\x1c", signal.SIGQUIT)):
+        for rep in range(5):
+            what = "a burst of %r" % char
+
+            def body(d, char=char, sig=sig, what=what):
+                paste = (b"?" * 7 + char) * 2000   # keys with signal characters among them
+                d.reading.clear()   # the terminal reads late: what a flush drops is lost
+                end = time.time() + 0.3
+                while paste and time.time() < end:
+                    try:
+                        paste = paste[os.write(d.master, paste):]
+                    except OSError as e:
+                        if e.errno != errno.EAGAIN:
+                            raise
+                        time.sleep(0.0005)
+                d.reading.set()
+                st = d.ended()
+                if not died_of(st, (sig,)):
+                    raise Fail("ended with wait status %#x, not of %s" % (st, sig.name))
+                d.check_restored(what)
+            run(bin_dir, what, body)
+
+
+def case_suspend(bin_dir):
+    for rep in range(3):
+        def body(d):
+            set_size(d.master, 100, 40)   # SIGWINCH: the painter draws the whole picture
+            d.type(b"\x1a")               # Ctrl-Z
+            d.wait_for(lambda: d.poll(stopped=True) is not None, 5, "Ctrl-Z did not stop the demo")
+            st = d.poll(stopped=True)
+            if not os.WIFSTOPPED(st):
+                raise Fail("Ctrl-Z ended the demo: wait status %#x" % st)
+            time.sleep(0.3)
+            d.check_restored("stopped")
+            os.kill(d.pid, signal.SIGCONT)
+            d.wait_for(lambda: d.output().count(ALT_ON) == 2, 5, "the demo did not take the terminal again")
+            time.sleep(0.3)
+            d.quit("quit after the suspend")
+            d.check_restored("quit after the suspend", give_backs=2)
+        run(bin_dir, "Ctrl-Z while resized", body)
+
+
+def case_flood(bin_dir):
+    def body(d):
+        base = d.resident_kb()
+        keys = b"xXyY" * 4096
+        end = time.time() + 4
+        windows, most = [], base
+        while time.time() < end:
+            before, t0 = len(d.output()), time.time()
+            while time.time() - t0 < 0.5:
+                try:
+                    os.write(d.master, keys)
+                except OSError as e:
+                    if e.errno != errno.EAGAIN:
+                        raise
+                    time.sleep(0.001)
+            windows.append(len(d.output()) - before)
+            most = max(most, d.resident_kb())
+            if d.poll() is not None:
+                raise Fail("the demo ended during the flood: wait status %#x" % d.status)
+        if min(windows) == 0:
+            raise Fail("no picture for half a second of the flood: bytes a half second %s" % windows)
+        if most - base > 64 * 1024:
+            raise Fail("the resident size grew from %d to %d kB" % (base, most))
+        termios.tcflush(d.slave, termios.TCIFLUSH)   # the keys still waiting in the terminal
+        time.sleep(3)   # the keys the demo has queued, one a picture
+        d.quit("quit after the flood")
+        d.check_restored("quit after the flood")
+    run(bin_dir, "flood", body)
+
+
+def case_escape(bin_dir):
+    def body(d):
+        d.type(b"\x1b[" + b"1;" * 600 + b"A")
+        time.sleep(0.5)
+        if d.poll() is not None:
+            raise Fail("the demo ended: the sequence was read as keys")
+        d.quit("quit after the sequence")
+        d.check_restored("quit after the sequence")
+    run(bin_dir, "a 1,200-byte escape sequence", body)
+
+
+CASES = {"pairs": case_pairs, "others": case_others, "burst": case_burst,
+         "suspend": case_suspend, "flood": case_flood, "escape": case_escape}
+
+
+def main():
+    if len(sys.argv) < 2:
+        print(__doc__)
+        return 2
+    bin_dir = os.path.abspath(sys.argv[1])
+    if not os.access(os.path.join(bin_dir, "zavdemo"), os.X_OK):
+        print("term_pty: FAIL: no %s/zavdemo" % bin_dir)
+        return 1
+    try:
+        os.close(os.openpty()[0])
+    except OSError:
+        print("term_pty: skipped: no pty here")
+        return 77
+    names = sys.argv[2:] or list(CASES)
+    failed = 0
+    for name in names:
+        t0 = time.time()
+        try:
+            CASES[name](bin_dir)
+            print("term_pty: %s ok (%.1f s)" % (name, time.time() - t0))
+        except Fail as e:
+            print("term_pty: %s FAILED: %s" % (name, e))
+            failed = 1
+        sys.stdout.flush()
+    print("term_pty: %s" % ("FAILED" if failed else "passed"))
+    return failed
+
+
+if __name__ == "__main__":
+    sys.exit(main())

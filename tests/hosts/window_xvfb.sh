@@ -1,0 +1,128 @@
+#!/bin/sh
+# The window host's ways out, on a virtual X display of its own, for any build (plain,
+# AddressSanitizer, ThreadSanitizer): the quit keys, SIGTERM, the window destroyed by another
+# client, the demo's connection killed, and the display going away under the demo (the X
+# server killed while the frame loop runs). Each must end with its
+# status, and the demo's standard error must hold no sanitizer report: a display lost on the
+# display thread used to end the process there, running the program's destructors under its
+# frame loop. The system's display and bus libraries' own leaks are suppressed
+# (tests/hosts/lsan.supp).
+#
+# Usage: window_xvfb.sh BIN_DIR. Exit 0 pass, 1 fail, 77 skipped (a tool is missing).
+# Needs (Debian): xvfb, xdotool.
+set -u
+
+bin=${1:?usage: window_xvfb.sh BIN_DIR}
+here=$(cd "$(dirname "$0")" && pwd)
+for tool in Xvfb xdotool; do
+  if ! command -v "$tool" >/dev/null 2>&1; then
+    echo "window_xvfb: skipped: $tool is not installed"
+    exit 77
+  fi
+done
+[ -x "$bin/zavdemo" ] || { echo "window_xvfb: FAIL: no $bin/zavdemo"; exit 1; }
+bin=$(cd "$bin" && pwd)
+
+tmp=$(mktemp -d)
+xvfb_pid=""
+demo_pid=""
+cleanup() {
+  [ -n "$demo_pid" ] && kill -9 "$demo_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  rm -rf "$tmp"
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM HUP
+# A leak report alone does not change the status (checked below): what the system's
+# libraries keep, SDL unloads before the check, so those can be named by no suppression.
+export LSAN_OPTIONS="suppressions=$here/lsan.supp:print_suppressions=0"
+export ASAN_OPTIONS="detect_leaks=1:exitcode=0"
+export TSAN_OPTIONS="suppressions=$here/tsan.supp:second_deadlock_stack=1"
+export SDL_AUDIODRIVER=dummy
+
+fail() {
+  echo "window_xvfb: FAIL: $*"
+  echo "--- zavdemo said:"
+  cat "$tmp/demo.err" 2>/dev/null | head -60
+  exit 1
+}
+
+start_display() {
+  rm -f "$tmp/display"
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
+  xvfb_pid=$!
+  n=0
+  while [ ! -s "$tmp/display" ]; do
+    n=$((n + 1))
+    [ "$n" -gt 100 ] && fail "Xvfb did not start: $(cat "$tmp/xvfb.log")"
+    sleep 0.1
+  done
+  DISPLAY=:$(cat "$tmp/display")
+  export DISPLAY
+}
+
+start_demo() {
+  (cd "$bin" && exec ./zavdemo) </dev/null >/dev/null 2>"$tmp/demo.err" &
+  demo_pid=$!
+  n=0
+  until xdotool search --onlyvisible --name '^ZAV$' >"$tmp/window" 2>/dev/null; do
+    n=$((n + 1))
+    [ "$n" -gt 200 ] && fail "no window within 20 s"
+    kill -0 "$demo_pid" 2>/dev/null || fail "zavdemo ended before its window showed"
+    sleep 0.1
+  done
+  sleep 1   # the frame loop well under way
+}
+
+# $1 the status wanted, $2 what ended it.
+check_end() {
+  n=0
+  while kill -0 "$demo_pid" 2>/dev/null; do
+    n=$((n + 1))
+    [ "$n" -gt 150 ] && fail "zavdemo still running 15 s after $2"
+    sleep 0.1
+  done
+  wait "$demo_pid"
+  status=$?
+  demo_pid=""
+  [ "$status" = "$1" ] || fail "zavdemo exited with status $status after $2, want $1"
+  if grep -E -q 'ERROR: AddressSanitizer|ThreadSanitizer|runtime error|pure virtual' "$tmp/demo.err"; then
+    fail "a report after $2"
+  fi
+  # A leak is ours when a frame of its stack is in our sources.
+  if grep -q 'LeakSanitizer' "$tmp/demo.err" &&
+     grep -E ' in .*/(src|tools|tests)/' "$tmp/demo.err" | grep -v -q libsanitizer; then
+    fail "a leak of ours after $2"
+  fi
+}
+
+start_display
+start_demo
+xdotool key --window "$(head -n 1 "$tmp/window")" q
+sleep 0.5
+xdotool key --window "$(head -n 1 "$tmp/window")" space
+check_end 0 "the quit keys"
+
+start_demo
+kill -TERM "$demo_pid"
+check_end 0 "SIGTERM"
+
+start_demo
+xdotool windowclose "$(head -n 1 "$tmp/window")"   # destroyed by another client
+check_end 1 "the window destroyed under the demo"
+grep -q "refused a request" "$tmp/demo.err" || fail "no word of the window destroyed"
+
+start_demo
+xdotool windowkill "$(head -n 1 "$tmp/window")"    # the demo's connection closed
+check_end 1 "the connection killed"
+grep -q "display went away" "$tmp/demo.err" || fail "no word of the connection killed"
+
+start_demo
+kill -9 "$xvfb_pid"   # the display goes away
+wait "$xvfb_pid" 2>/dev/null
+xvfb_pid=""
+check_end 1 "the display going away"
+grep -q "display went away" "$tmp/demo.err" || fail "no word of the display going away"
+
+echo "window_xvfb: passed"
+exit 0
