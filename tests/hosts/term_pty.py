@@ -13,6 +13,7 @@ written after the give-back. The cases:
   suspend   Ctrl-Z while the terminal is resized: nothing painted while stopped
   flood     keys without end: pictures keep coming, the resident size stays bounded
   escape    an escape sequence of 1,200 bytes is no typed key (which would end the demo)
+  words     with one end of the terminal redirected, the message names that end
 
 Usage: term_pty.py BIN_DIR [CASE...]. Exit 0 pass, 1 fail, 77 skipped (no pty).
 A sanitizer's report on the demo's standard error fails the case that caused it.
@@ -340,8 +341,34 @@ def case_escape(bin_dir):
     run(bin_dir, "a 1,200-byte escape sequence", body)
 
 
+def case_words(bin_dir):
+    """Without a terminal at one end, the demo names that end, and offers no virtual display
+    when a display was there but would not take a window."""
+    import subprocess
+    master, slave = os.openpty()
+    set_size(master, 80, 30)
+    env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+    cases = [
+        ("input redirected", subprocess.DEVNULL, slave, env, "standard input (where the keys come from) is not a terminal"),
+        ("output redirected", slave, subprocess.DEVNULL, env, "standard output is not a terminal"),
+        ("a display that fails", subprocess.DEVNULL, subprocess.DEVNULL, dict(env, DISPLAY=":65000"), "cannot open a window"),
+    ]
+    try:
+        for what, stdin, stdout, e, want in cases:
+            p = subprocess.run(["./zavdemo"], cwd=bin_dir, stdin=stdin, stdout=stdout, stderr=subprocess.PIPE,
+                               env=e, timeout=30)
+            said = p.stderr.decode(errors="replace")
+            if p.returncode != 2 or want not in said:
+                raise Fail("%s: status %d, want 2 and %r; it said:\n%s" % (what, p.returncode, want, said))
+            if what == "a display that fails" and "xvfb-run" in said:
+                raise Fail("%s: a virtual display is offered where a display is there:\n%s" % (what, said))
+    finally:
+        os.close(master)
+        os.close(slave)
+
+
 CASES = {"pairs": case_pairs, "others": case_others, "burst": case_burst,
-         "suspend": case_suspend, "flood": case_flood, "escape": case_escape}
+         "suspend": case_suspend, "flood": case_flood, "escape": case_escape, "words": case_words}
 
 
 def main():

@@ -207,7 +207,8 @@ public:
 
     bool open(std::string& why) {
         if (!isatty(in_fd) || !isatty(out_fd)) {
-            why = "standard input and output must both be a terminal";
+            why = !isatty(in_fd) ? "standard input (where the keys come from) is not a terminal"
+                                 : "standard output is not a terminal";
             return false;
         }
         unsigned w = 0, h = 0;
