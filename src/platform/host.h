@@ -24,9 +24,12 @@
 /// which reaches the host as video_mode_changed(0x03) while the host is still inside that
 /// call, so the host stops its threads before calling exit and copes with being entered
 /// again. A harness that must not run the program any further (the headless host when getch()
-/// would wait for ever) says why on stderr and ends with std::_Exit. A host that catches a
-/// signal gives the real screen back in the handler and then dies of the signal; it never
-/// calls exit from a handler.
+/// would wait for ever) says why on stderr and ends with std::_Exit; so does a host whose
+/// display is lost under it (the window's X server gone), since its own thread may then be
+/// stuck holding locks that exit's hooks would wait for. No thread of a host ever ends the
+/// process itself, nor lets a library do so (Xlib's handlers of a lost display call exit()).
+/// A host that catches a signal gives the real screen back in the handler and then dies of
+/// the signal; it never calls exit from a handler.
 ///
 /// Lifetime. The host object belongs to whoever attached it and must outlive its attachment;
 /// the platform never deletes it. A host that the program picks (boot_host) lives until the
