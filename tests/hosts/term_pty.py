@@ -348,6 +348,9 @@ def case_words(bin_dir):
     master, slave = os.openpty()
     set_size(master, 80, 30)
     env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+    # A sanitizer build: what the system's display libraries keep is theirs.
+    env["LSAN_OPTIONS"] = "suppressions=%s:print_suppressions=0" % os.path.join(
+        os.path.dirname(os.path.abspath(__file__)), "lsan.supp")
     cases = [
         ("input redirected", subprocess.DEVNULL, slave, env, "standard input (where the keys come from) is not a terminal"),
         ("output redirected", slave, subprocess.DEVNULL, env, "standard output is not a terminal"),
