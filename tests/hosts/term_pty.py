@@ -263,16 +263,12 @@ def case_burst(bin_dir):
             what = "a burst of %r" % char
 
             def body(d, char=char, sig=sig, what=what):
-                paste = (b"?" * 7 + char) * 2000   # keys with signal characters among them
-                d.reading.clear()   # the terminal reads late: what a flush drops is lost
-                end = time.time() + 0.3
-                while paste and time.time() < end:
-                    try:
-                        paste = paste[os.write(d.master, paste):]
-                    except OSError as e:
-                        if e.errno != errno.EAGAIN:
-                            raise
-                        time.sleep(0.0005)
+                # One paste of keys with signal characters among them, while the terminal
+                # reads late (what a flush drops is lost): each signal character flushed the
+                # output, the restore just written with it.
+                d.reading.clear()
+                os.write(d.master, (b"?" * 7 + char) * 1500)
+                time.sleep(0.3)
                 d.reading.set()
                 st = d.ended()
                 if not died_of(st, (sig,)):

@@ -114,7 +114,11 @@ private:
     sigset_t old_;
 };
 
-void give_back() {   // async-signal-safe, and safe to repeat
+// When is what the program does not read: kept for the shell (TCSADRAIN) when the program
+// leaves, dropped (TCSAFLUSH) when a signal ends or stops it, since the rest of a paste of
+// signal characters, acted on once the user's modes are back, would flush the output with
+// the restore just written in it.
+void give_back(int when = TCSADRAIN) {   // async-signal-safe, and safe to repeat
     if (!g_taken.exchange(0)) return;
     const int saved_errno = errno;
     // A write of the painter's under way ends first (it writes nothing after it), unless
@@ -126,7 +130,7 @@ void give_back() {   // async-signal-safe, and safe to repeat
     write_all(cancel_seq, sizeof cancel_seq - 1);
     write_all(g_images_off, g_images_off_n);
     write_all(leave_seq, sizeof leave_seq - 1);
-    tcsetattr(in_fd, TCSADRAIN, &g_saved);
+    tcsetattr(in_fd, when, &g_saved);
     errno = saved_errno;
 }
 
@@ -141,12 +145,12 @@ void die_of(int sig) {
 }
 
 void on_ending_signal(int sig) {
-    give_back();
+    give_back(TCSAFLUSH);
     die_of(sig);
 }
 
 void on_fault_signal(int sig) {
-    give_back();
+    give_back(TCSAFLUSH);
     raise(sig);   // installed with SA_RESETHAND | SA_NODEFER: the default action now
 }
 
@@ -163,7 +167,7 @@ void install(int sig, void (*handler)(int), int flags) {
 void on_suspend(int) {
     const int saved_errno = errno;
     const bool was_taken = g_taken.load();
-    give_back();
+    give_back(TCSAFLUSH);
     die_of(SIGTSTP);   // stopped here until SIGCONT
     install(SIGTSTP, on_suspend, SA_RESTART);
     if (was_taken) g_resumed.store(1);
