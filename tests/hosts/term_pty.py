@@ -153,8 +153,11 @@ class Demo:
 
     def kill(self):
         if self.status is None:
-            os.kill(self.pid, signal.SIGKILL)
-            os.kill(self.pid, signal.SIGCONT)
+            try:
+                os.kill(self.pid, signal.SIGKILL)
+                os.kill(self.pid, signal.SIGCONT)
+            except ProcessLookupError:
+                pass   # ended meanwhile
             self.waiter.join(5)
 
     def quit(self, what):
@@ -236,7 +239,10 @@ def case_pairs(bin_dir):
 
             def body(d, a=a, b=b, what=what):
                 os.kill(d.pid, a)
-                os.kill(d.pid, b)
+                try:
+                    os.kill(d.pid, b)
+                except ProcessLookupError:
+                    pass   # already ended of the first
                 st = d.ended()
                 if not died_of(st, (a, b)):
                     raise Fail("ended with wait status %#x, not of %s or %s" % (st, a.name, b.name))
