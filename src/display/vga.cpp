@@ -68,10 +68,10 @@ void loadfont(const char* name) {
     std::fclose(f);
 }
 
-VGA_Screen::VGA_Screen() {
+VGA_Screen::VGA_Screen() : vram(dos::video_memory()) {
     for (unsigned y = 0; y < 200; y++) row_offset[y] = static_cast<uint16_t>(320 * y);
     loadfont("vga.fnt");
-    ScreenPtr = dos::video_memory();
+    ScreenPtr = vram;
     put_char_shortcut = 1;
     dos::set_video_mode(0x13);
     blank_cells();
@@ -103,7 +103,7 @@ void VGA_Screen::DrawHorLine(unsigned x1, unsigned x2, unsigned y) {
     if (y >= 200 || x1 > x2) return;
     if (x2 >= 320) x2 = 319;
     if (x1 > x2) return;
-    ScreenPtr = dos::video_memory() + row_offset[y] + x1;
+    ScreenPtr = vram + row_offset[y] + x1;
     std::memset(ScreenPtr, Global_Color, x2 - x1 + 1);
 }
 
@@ -118,7 +118,7 @@ void VGA_Screen::put_char(unsigned x, unsigned y, unsigned char ch, unsigned cha
     const unsigned char fg = attr & 0x0F;
     Global_Color = bg;
     const uint64_t bg8 = 0x0101010101010101ull * bg;
-    unsigned char* p = dos::video_memory() + row_offset[8 * y] + 6 * x;
+    unsigned char* p = vram + row_offset[8 * y] + 6 * x;
     if (ch == 0x20) {
         for (unsigned r = 0; r < 8; r++, p += 320) store6(p, bg8);
     } else {
@@ -158,7 +158,6 @@ void VGA_Screen::BitBlt(unsigned x, unsigned y, unsigned width, unsigned height,
     if (width > VGA_COLS - x) width = VGA_COLS - x;
     if (height > VGA_ROWS - y) height = VGA_ROWS - y;
     if (width == 0 || height == 0) return;
-    unsigned char* vram = dos::video_memory();
 
     if (!mask) {
         for (unsigned i = 0; i < width; i++)

@@ -53,6 +53,8 @@ protected:
 
 private:
     void blank_cells();
+    /// The frame buffer, which stays in one place for the whole run: asked for once.
+    unsigned char* const vram;
 };
 
 /// The font: 256 glyphs of 8 row bytes, bit 0 the leftmost pixel, bit 5 the sixth. Zero
