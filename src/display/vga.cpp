@@ -119,11 +119,15 @@ void VGA_Screen::put_char(unsigned x, unsigned y, unsigned char ch, unsigned cha
     Global_Color = bg;
     const uint64_t bg8 = 0x0101010101010101ull * bg;
     unsigned char* p = vram + row_offset[8 * y] + 6 * x;
+    // The eight rows written out in full: the loop's own count and tests cost a third of a
+    // cell.
     if (ch == 0x20) {
+#pragma GCC unroll 8
         for (unsigned r = 0; r < 8; r++, p += 320) store6(p, bg8);
     } else {
         const uint64_t fg8 = 0x0101010101010101ull * fg;
         const unsigned char* glyph = charmap + 8 * ch;
+#pragma GCC unroll 8
         for (unsigned r = 0; r < 8; r++, p += 320) {
             const uint64_t m = glyph_masks.m[glyph[r] & 0x3F];
             store6(p, (bg8 & ~m) | (fg8 & m));
