@@ -7,9 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -447,6 +449,137 @@ TEST_F(PainterTest, ColoursGoOutAsTheTerminalTakesThem) {
             EXPECT_EQ(out.find(";2;"), std::string::npos) << "no 24-bit colour";
         }
     }
+}
+
+// What a terminal shows after the painter's bytes: a grid of cells, each the character last
+// printed there with the colours in force when it was printed. Only what the painter sends
+// is understood: cursor moves, truecolour SGR, reset, synchronized output and UTF-8 text.
+class TerminalModel {
+public:
+    struct Cell {
+        char32_t ch = U' ';
+        dos::Rgb fg{170, 170, 170}, bg{0, 0, 0};
+    };
+    TerminalModel(unsigned w, unsigned h) : w_(w), cells_(w * h) {}
+
+    // Returns false (with why) on anything it does not understand.
+    bool feed(const std::string& s, std::string& why) {
+        for (size_t i = 0; i < s.size();) {
+            const unsigned char b = static_cast<unsigned char>(s[i]);
+            if (b == 0x1b) {
+                if (i + 1 >= s.size() || s[i + 1] != '[') return fail(why, "lone escape", i);
+                size_t j = i + 2;
+                std::string params;
+                while (j < s.size() && (std::isdigit(static_cast<unsigned char>(s[j])) || s[j] == ';' || s[j] == '?'))
+                    params += s[j++];
+                if (j >= s.size()) return fail(why, "unfinished sequence", i);
+                if (!csi(params, s[j])) return fail(why, "unknown sequence " + params + s[j], i);
+                i = j + 1;
+                continue;
+            }
+            char32_t u = b;
+            size_t n = 1;
+            if (b >= 0xF0) u = b & 0x07, n = 4;
+            else if (b >= 0xE0) u = b & 0x0F, n = 3;
+            else if (b >= 0xC0) u = b & 0x1F, n = 2;
+            else if (b >= 0x80 || b < 0x20) return fail(why, "control or stray byte", i);
+            if (i + n > s.size()) return fail(why, "cut UTF-8", i);
+            for (size_t k = 1; k < n; k++) u = u << 6 | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+            if (col_ < w_ && row_ * w_ + col_ < cells_.size()) cells_[row_ * w_ + col_] = {u, fg_, bg_};
+            col_++;
+            i += n;
+        }
+        return true;
+    }
+    const Cell& at(unsigned col, unsigned row) const { return cells_[row * w_ + col]; }
+
+private:
+    bool csi(const std::string& p, char final) {
+        std::vector<int> v;
+        std::string cur;
+        for (char c : p + ";") {
+            if (c == ';') {
+                v.push_back(cur.empty() ? 0 : std::stoi(cur));
+                cur.clear();
+            } else if (c != '?') {
+                cur += c;
+            }
+        }
+        if (final == 'H') {
+            row_ = static_cast<unsigned>(v.size() > 0 && v[0] ? v[0] - 1 : 0);
+            col_ = static_cast<unsigned>(v.size() > 1 && v[1] ? v[1] - 1 : 0);
+            return true;
+        }
+        if (final == 'h' || final == 'l') return p == "?2026";
+        if (final != 'm') return false;
+        for (size_t k = 0; k < v.size(); k++) {
+            if (v[k] == 0) {
+                fg_ = Cell{}.fg, bg_ = Cell{}.bg;
+            } else if ((v[k] == 38 || v[k] == 48) && k + 4 < v.size() && v[k + 1] == 2) {
+                const dos::Rgb c{static_cast<uint8_t>(v[k + 2]), static_cast<uint8_t>(v[k + 3]),
+                                 static_cast<uint8_t>(v[k + 4])};
+                (v[k] == 38 ? fg_ : bg_) = c;
+                k += 4;
+            } else {
+                return false;
+            }
+        }
+        return true;
+    }
+    static bool fail(std::string& why, const std::string& what, size_t at) {
+        why = what + " at byte " + std::to_string(at);
+        return false;
+    }
+
+    unsigned w_;
+    std::vector<Cell> cells_;
+    unsigned col_ = 0, row_ = 0;
+    dos::Rgb fg_ = Cell{}.fg, bg_ = Cell{}.bg;
+};
+
+// Text in neighbouring cells whose colours differ in the background, the foreground or both,
+// with blanks between: each cell must come out in its own colours, whatever the cell before
+// it left set, on the first picture and on later ones that change single cells.
+TEST_F(PainterTest, NeighboursKeepTheirOwnColours) {
+    VGA_Screen screen;
+    struct Put { unsigned x, y; char ch; unsigned char attr; };
+    const Put first[] = {
+        {0, 0, 'A', 0x1E}, {1, 0, 'B', 0x1E},   // same colours
+        {2, 0, 'C', 0x4E},                      // background differs
+        {3, 0, 'D', 0x4F},                      // foreground differs
+        {4, 0, 'E', 0x1E},                      // both back to the first
+        {5, 0, ' ', 0x2A}, {6, 0, 'F', 0x2E},   // a blank sets no foreground
+        {7, 0, 'G', 0x1A}, {8, 0, 'H', 0x4A},   // foreground kept, background changes
+        {9, 0, 'I', 0x1A},
+        {52, 0, 'J', 0x3C}, {0, 1, 'K', 0x3C},  // across the end of a row
+        {10, 2, 'L', 0x70}, {12, 2, 'M', 0x70}, // same colours with a blank cell between
+    };
+    const Put later[] = {
+        {1, 0, 'b', 0x5E},   // between two cells of other colours
+        {11, 2, 'z', 0x07},
+        {3, 0, 'D', 0x4E},   // the same character, another foreground
+    };
+    TerminalModel term(60, 30);
+    auto check = [&](const char* when) {
+        std::string why;
+        ASSERT_TRUE(term.feed(paint(3, 2), why)) << when << ": " << why;
+        for (unsigned y = 0; y < 25; y++)
+            for (unsigned x = 0; x < 53; x++) {
+                unsigned char ch, attr;
+                screen.get_char(x, y, &ch, &attr);
+                const TerminalModel::Cell& c = term.at(x + 3, y + 2);
+                SCOPED_TRACE(testing::Message() << when << ": cell " << x << "," << y << " '" << ch << "'");
+                EXPECT_EQ(utf8(c.ch), utf8(ch == 0x20 ? U' ' : cp437_to_unicode(ch)));
+                EXPECT_TRUE(same_rgb(c.bg, dos::palette()[attr >> 4]));
+                if (ch != 0x20) {
+                    EXPECT_TRUE(same_rgb(c.fg, dos::palette()[attr & 0x0F]));
+                }
+            }
+    };
+    for (const Put& p : first) screen.put_char(p.x, p.y, static_cast<unsigned char>(p.ch), p.attr);
+    check("first picture");
+    for (const Put& p : later) screen.put_char(p.x, p.y, static_cast<unsigned char>(p.ch), p.attr);
+    check("later picture");
 }
 
 }  // namespace
