@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -251,5 +252,100 @@ TEST_F(Scene, QuitOnTheFirstPassCountsOneFrame) {
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_NE(r.out.find("frames=1 ticks=0"), std::string::npos) << r.out;
 }
+
+
+// The keys of the demo, each case a script of keys and what given cells show afterwards.
+// The model window starts at cells (0,0)-(25,12); the cells looked at lie away from the
+// message window in the first frames. A model cell is one with pixels of the model's
+// background colour (9); a blank cell is all colour 0 (nobody's); the help window's top-left
+// corner is at (5,6).
+enum class Shows { Model, Blank, IntroBorder, Help, NoHelp };
+
+struct Look {
+    const char* frame;
+    unsigned col, row;
+    Shows what;
+};
+
+struct KeyCase {
+    const char* name;
+    const char* keys;
+    std::vector<Look> looks;
+    long frames;   // the frame count the run reports; 0: quit by the last key of the script
+};
+
+const KeyCase key_cases[] = {
+    {"x narrows by one column", "--key 10:x --key 20:q",
+     {{"9", 25, 11, Shows::Model}, {"12", 25, 11, Shows::Blank}, {"12", 24, 11, Shows::Model}}, 20},
+    {"X widens by one column", "--key 10:X --key 20:q",
+     {{"9", 26, 11, Shows::IntroBorder}, {"12", 26, 11, Shows::Model}, {"12", 26, 13, Shows::IntroBorder}}, 20},
+    {"Y adds a row", "--key 10:Y --key 20:q",
+     {{"9", 20, 13, Shows::Blank}, {"12", 20, 13, Shows::Model}, {"12", 20, 14, Shows::Blank}}, 20},
+    {"y takes a row", "--key 10:y --key 20:q",
+     {{"9", 20, 12, Shows::Model}, {"12", 20, 12, Shows::Blank}, {"12", 20, 11, Shows::Model}}, 20},
+    {"x twice narrows by two", "--key 10:x --key 11:x --key 20:q",
+     {{"14", 24, 11, Shows::Blank}, {"14", 23, 11, Shows::Model}}, 20},
+    {"help on, off and on again", "--key 5:? --key 9:? --key 13:? --key 17:a --key 20:q",
+     {{"7", 5, 6, Shows::Help}, {"11", 5, 6, Shows::NoHelp}, {"15", 5, 6, Shows::Help},
+      {"19", 5, 6, Shows::NoHelp}}, 20},
+    {"with the help shown a resize key only closes it", "--key 5:? --key 9:x --key 20:q",
+     {{"8", 5, 6, Shows::Help}, {"12", 5, 6, Shows::NoHelp}, {"14", 25, 11, Shows::Model}}, 20},
+    {"with the help shown a quitting key only closes it", "--key 5:? --key 9:q --key 20:q",
+     {{"12", 5, 6, Shows::NoHelp}}, 20},
+    // 0 closes the help; its second code, 88 ('X'), is a key of its own in the next pass.
+    {"extended key with the help shown", "--key 5:? --key 9:ext:88 --key 20:q",
+     {{"8", 5, 6, Shows::Help}, {"13", 5, 6, Shows::NoHelp}, {"13", 26, 11, Shows::Model}}, 20},
+    // Help hidden: the 0 quits at once and the 88 ends the final wait.
+    {"extended key with the help hidden quits", "--key 9:ext:88", {}, 9},
+};
+
+void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name << " (" << c.keys << ")"; }
+
+std::string case_name(const testing::TestParamInfo<KeyCase>& info) {
+    std::string name;
+    bool up = true;
+    for (const char* c = info.param.name; *c; c++) {
+        if (!std::isalnum(static_cast<unsigned char>(*c))) {
+            up = true;
+            continue;
+        }
+        name += up ? static_cast<char>(std::toupper(static_cast<unsigned char>(*c))) : *c;
+        up = false;
+    }
+    return name;
+}
+
+class DemoKeys : public Scene, public testing::WithParamInterface<KeyCase> {};
+
+TEST_P(DemoKeys, Script) {
+    const KeyCase& c = GetParam();
+    std::vector<std::string> frames;
+    for (const Look& l : c.looks) frames.push_back(l.frame);
+    const Recording r = record(c.keys, frames);
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("frames=" + std::to_string(c.frames) + " "), std::string::npos) << r.out;
+    for (size_t i = 0; i < c.looks.size(); i++) {
+        const Look& l = c.looks[i];
+        const Frame& f = r.frames[i];
+        ASSERT_EQ(f.size(), 64000u);
+        SCOPED_TRACE(testing::Message() << "frame " << l.frame << ", cell " << l.col << "," << l.row);
+        unsigned model = 0, zero = 0;
+        for (unsigned y = 0; y < 8; y++)
+            for (unsigned x = 0; x < 6; x++) {
+                const unsigned char p = f[320 * (8 * l.row + y) + 6 * l.col + x];
+                model += p == 9;
+                zero += p == 0;
+            }
+        switch (l.what) {
+        case Shows::Model: EXPECT_GT(model, 24u) << "not the model window"; break;
+        case Shows::Blank: EXPECT_EQ(zero, 48u) << "not a blank cell"; break;
+        case Shows::IntroBorder: EXPECT_TRUE(font.shows(f, l.col, l.row, 0xBA, 0x14)); break;
+        case Shows::Help: EXPECT_TRUE(font.shows(f, l.col, l.row, TOP_LEFT, 0x1E)) << "no help window"; break;
+        case Shows::NoHelp: EXPECT_FALSE(font.shows(f, l.col, l.row, TOP_LEFT, 0x1E)) << "the help is shown"; break;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, DemoKeys, testing::ValuesIn(key_cases), case_name);
 
 }  // namespace
