@@ -21,6 +21,7 @@ public:
     int paced = 0, frames = 0;
     int quit_on = -1;          // key code that quits; -1: the first key quits
     unsigned ms_per_frame = 10;
+    unsigned teardown_ms = 0, statistics_ms = 0;   // how long those steps take
     std::string lines[3];
     bool closed = false;
 
@@ -35,12 +36,16 @@ public:
         key_frames.push_back(frames);
         if (quit_on < 0 || code == quit_on) quit = 1;
     }
-    void teardown() override { log.push_back("teardown"); }
+    void teardown() override {
+        log.push_back("teardown");
+        dos::headless::advance_ms(teardown_ms);
+    }
     void show_statistics(const char* t, const char* f, const char* r) override {
         lines[0] = t;
         lines[1] = f;
         lines[2] = r;
         log.push_back("stats");
+        dos::headless::advance_ms(statistics_ms);
     }
     void close_statistics() override {
         closed = true;
@@ -112,17 +117,31 @@ TEST_F(Loop, RunShorterThanTwoTicksNeverPaces) {
     EXPECT_EQ(s.lines[0], "Program took 1 ticks\n");
 }
 
+TEST_F(Loop, ElapsedTicksIncludeTheTearDownButNotTheStatistics) {
+    ProbeScene s;
+    s.ms_per_frame = 100;   // 10 frames: 1,000 ms
+    s.teardown_ms = 1000;   // the clock moves on by another 1,000 ms while the scene goes
+    s.statistics_ms = 5000; // and by much more while the statistics are drawn
+    static const KeyAt keys[] = {{10, 'q'}, {10, 'z'}, {0, 0}};
+    dos::headless::set_frame_hook(deliver, const_cast<KeyAt*>(keys));
+    const RunStats st = run_demo(s);
+    // 2,000 ms is 36.4 ticks: 36. Without the tear-down it would be 18, with the statistics 127.
+    EXPECT_EQ(st.ticks, 36);
+    EXPECT_EQ(s.lines[0], "Program took 36 ticks\n");
+    EXPECT_EQ(s.lines[2], "Framerate = 5.055556 frames/sec\n");   // 10 * 18.2 / 36
+}
+
 TEST(Statistics, FrameRateArithmetic) {
     struct Case { long frames, ticks; const char* line; } cases[] = {
         {1, 1, "Framerate = 18.200000 frames/sec\n"},
         {100, 182, "Framerate = 10.000000 frames/sec\n"},
         {16777217, 182, "Framerate = 1677721.600000 frames/sec\n"},   // frames rounded to float
-        {3000000, 7, "Framerate = 7800000.000000 frames/sec\n"},
+        {3000000, 7, "Framerate = 7800000.000000 frames/sec\n"},    // 18.2 kept in double
+        {7, 3, "Framerate = 42.466667 frames/sec\n"},                // 127.4 / 3
     };
     for (const Case& c : cases) {
         EXPECT_EQ(std::string(statistics_text({c.ticks, c.frames}).rate), c.line) << c.frames << "/" << c.ticks;
     }
-    EXPECT_DOUBLE_EQ(frame_rate(7, 3), 7 * 18.2 / 3);
 }
 
 TEST(Statistics, CountsAreTrueBeyondSixteenBits) {

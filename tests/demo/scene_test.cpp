@@ -185,16 +185,13 @@ TEST_F(Scene, StatisticsForTheVirtualRun) {
     const Recording r = record("--fps 70 --key 700:q", {"end"});
     ASSERT_EQ(r.status, 0) << r.out;
     const Frame& f = r.frames[0];
-    // The end tick is read after pass 700 has moved the clock on: 10,000 ms.
-    const long ticks = 700L * 1000 / 70 * 182 / 10000;
-    EXPECT_NE(r.out.find("frames=700 ticks=" + std::to_string(ticks)), std::string::npos) << r.out;
+    // The end tick is read after pass 700 has moved the clock on: 10,000 ms, 182 ticks, and
+    // 700 frames in 182 ticks of 1/18.2 s are 70 a second.
+    EXPECT_NE(r.out.find("frames=700 ticks=182"), std::string::npos) << r.out;
     EXPECT_TRUE(font.shows(f, 10, 5, TOP_LEFT, 0x1E));
-    EXPECT_EQ(trim(font.text(f, 11, 6, 39, 0x12)), "Program took " + std::to_string(ticks) + " ticks");
+    EXPECT_EQ(trim(font.text(f, 11, 6, 39, 0x12)), "Program took 182 ticks");
     EXPECT_EQ(trim(font.text(f, 11, 7, 39, 0x12)), "Program rendered 700 frames");
-    char rate[64];
-    std::snprintf(rate, sizeof rate, "Framerate = %f frames/sec",
-                  static_cast<double>(static_cast<float>(700)) * 18.2 / static_cast<float>(ticks));
-    EXPECT_EQ(trim(font.text(f, 11, 8, 39, 0x12)), rate);
+    EXPECT_EQ(trim(font.text(f, 11, 8, 39, 0x12)), "Framerate = 70.000000 frames/sec");
 }
 
 // A GIF with no frame in it is not a GIF written: a range that ends before it starts is
