@@ -6,6 +6,7 @@
 #include "pixel_support.h"
 
 #include <algorithm>
+#include <cmath>
 #include <random>
 
 namespace {
@@ -125,15 +126,26 @@ TEST_F(GraphicsWindowTest, DrawSelfCopiesOnlyWhatLiesInTheWindow) {
     EXPECT_TRUE(screen.blits.empty());
 }
 
+// A pixel at every column and row of window cells (1, 1) and (2, 2): (x / 6, y / 8) is the
+// only cell repainted, and it shows the pixel where it belongs. At x = 6..7 or 12..15 and
+// y = 6..7 or 16..17, dividing by 8 and by 6 give other cells.
 TEST_F(GraphicsWindowTest, PutpixelRepaintsTheOneCellHoldingIt) {
     GraphicsWindow w(3, 2, 8, 6);
     w.open();
-    screen.blits.clear();
-    w.putpixel(6, 8, 12);
-    EXPECT_EQ(w.get_pixel(6, 8), 12);
-    ASSERT_EQ(screen.blits.size(), 1u);
-    EXPECT_EQ(screen.blits[0], (Blit{4, 3, 1, 1, false}));
-    EXPECT_EQ(vram(6 * 4, 8 * 3), 12);
+    for (unsigned y = 8; y < 24; y++)
+        for (unsigned x = 6; x < 18; x++) {
+            SCOPED_TRACE(testing::Message() << "pixel " << x << "," << y);
+            const unsigned char c = static_cast<unsigned char>(16 + y * 18 + x);
+            screen.blits.clear();
+            w.putpixel(x, y, c);
+            EXPECT_EQ(w.get_pixel(x, y), c);
+            ASSERT_EQ(screen.blits.size(), 1u);
+            EXPECT_EQ(screen.blits[0], (Blit{3 + x / 6, 2 + y / 8, 1, 1, false}));
+            EXPECT_EQ(vram(18 + x, 16 + y), c);
+        }
+    // The whole window on the screen is the store.
+    for (unsigned y = 0; y < w.get_ypixels(); y++)
+        for (unsigned x = 0; x < w.get_xpixels(); x++) ASSERT_EQ(vram(18 + x, 16 + y), w.get_pixel(x, y)) << x << "," << y;
 }
 
 TEST_F(GraphicsWindowTest, CleanCopiesNothingWhileNoCellIsMarked) {
@@ -186,6 +198,14 @@ TEST_F(GraphicsWindowTest, LinePixelsFollowTheRoundedSlope) {
         {5, 3, 2, 6, {{5, 3}, {4, 4}, {3, 5}, {2, 6}}},
         {1, 2, 5, 2, {{1, 2}, {2, 2}, {3, 2}, {4, 2}, {5, 2}}},
         {3, 5, 3, 1, {{3, 1}, {3, 2}, {3, 3}, {3, 4}, {3, 5}}},
+        // Exact half-way points on slopes whose doubled quotient (2^17 * minor / major) is
+        // odd, where rounding the step to nearest and truncating it part: 1/6 is 10923 in
+        // 16.16, truncated 10922, and only the rounded step reaches the next row at x = 3.
+        {0, 0, 6, 1, {{0, 0}, {1, 0}, {2, 0}, {3, 1}, {4, 1}, {5, 1}, {6, 1}}},
+        {6, 0, 0, 1, {{6, 0}, {5, 0}, {4, 0}, {3, 1}, {2, 1}, {1, 1}, {0, 1}}},
+        {0, 0, 1, 6, {{0, 0}, {0, 1}, {0, 2}, {1, 3}, {1, 4}, {1, 5}, {1, 6}}},
+        {0, 0, 10, 3, {{0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 1}, {5, 2}, {6, 2}, {7, 2}, {8, 2}, {9, 3}, {10, 3}}},
+        {0, 0, 3, 10, {{0, 0}, {0, 1}, {1, 2}, {1, 3}, {1, 4}, {2, 5}, {2, 6}, {2, 7}, {2, 8}, {3, 9}, {3, 10}}},
     };
     for (Path path : all_paths)
         for (const auto& c : cases) {
@@ -305,6 +325,30 @@ TEST_F(GraphicsWindowTest, UpdatingLineCopiesEachTouchedCellOnce) {
         expect_cells_copied_once(screen, rng() % 318, rng() % 200, rng() % 318, rng() % 200);
 }
 
+// Updating lines that start and end in every column and row of a cell: horizontal, vertical
+// and stepping both ways, x-major and y-major. Each copies exactly the cells it touches and
+// the screen shows it.
+TEST_F(GraphicsWindowTest, UpdatingLinesFromEveryPlaceInACell) {
+    for (unsigned y = 8; y < 24; y++) {
+        expect_cells_copied_once(screen, 9, y, 26, y);   // horizontal, cells 1 to 4
+        expect_cells_copied_once(screen, 26, y, 9, y);
+        expect_cells_copied_once(screen, 2, y, 3, y);    // within one cell
+    }
+    for (unsigned x = 6; x < 18; x++) {
+        expect_cells_copied_once(screen, x, 11, x, 42);  // vertical, cell rows 1 to 5
+        expect_cells_copied_once(screen, x, 42, x, 11);
+        expect_cells_copied_once(screen, x, 1, x, 4);
+    }
+    for (unsigned y = 8; y < 16; y++)
+        for (unsigned x = 6; x < 12; x++) {
+            expect_cells_copied_once(screen, x, y, x + 25, y + 7);    // x-major, right
+            expect_cells_copied_once(screen, x + 25, y, x, y + 7);    // x-major, left
+            expect_cells_copied_once(screen, x, y, x + 5, y + 30);    // y-major, right
+            expect_cells_copied_once(screen, x + 5, y, x, y + 30);    // y-major, left
+            expect_cells_copied_once(screen, x, y, x + 13, y + 13);   // diagonal
+        }
+}
+
 TEST_F(GraphicsWindowTest, CornerCutSkipsTheCellBeside) {
     GraphicsWindow w(0, 0, 3, 3);
     w.open();
@@ -339,18 +383,68 @@ TEST_F(GraphicsWindowTest, ClipLineExamples) {
     }
 }
 
+// The part of the segment p-q inside [lo, hi] on both axes, as parameters 0 <= t0 <= t1 <= 1
+// (Liang-Barsky, in doubles); false when the segment misses the box.
+bool clip_parameters(double px, double py, double qx, double qy, double lo, double xhi, double yhi,
+                     double& t0, double& t1) {
+    t0 = 0, t1 = 1;
+    const double d[2] = {qx - px, qy - py}, p[2] = {px, py}, hi[2] = {xhi, yhi};
+    for (int a = 0; a < 2; a++) {
+        for (int side = 0; side < 2; side++) {
+            const double num = side ? hi[a] - p[a] : p[a] - lo, den = side ? d[a] : -d[a];
+            if (den == 0) {
+                if (num < 0) return false;
+                continue;
+            }
+            const double t = num / den;
+            if (den < 0) t0 = std::max(t0, t);
+            else t1 = std::min(t1, t);
+        }
+    }
+    return t0 <= t1;
+}
+
+// Stores of several sizes, endpoints over the whole 16-bit plane. What clipline draws is
+// the part of the true line inside the store, give or take what the truncating clipping
+// moves shift its ends (a point moved twice can be two pixels off): every pixel lies within
+// two and a half pixels of the true line, its length is that of the part inside, and a line
+// that misses the store by more than a pixel draws nothing. A pixel outside the store would
+// trip the address sanitizer.
 TEST_F(GraphicsWindowTest, ClipLineKeepsEveryPixelInTheStore) {
-    // Stores of several sizes, endpoints over the whole 16-bit plane; a pixel outside would
-    // land in the guard of a larger picture or trip the address sanitizer.
     std::mt19937 rng(3);
     std::uniform_int_distribution<int> any(-32768, 32767), near(-400, 700);
     for (auto size : {std::pair<unsigned, unsigned>{0, 0}, {1, 0}, {25, 12}, {52, 24}}) {
         GraphicsWindow w(0, 0, size.first, size.second);
-        for (int i = 0; i < 20000; i++) {
+        const double xmax = w.get_xpixels() - 1.0, ymax = w.get_ypixels() - 1.0;
+        const int lines = size.first > 30 ? 1500 : 6000;
+        for (int i = 0; i < lines; i++) {
             auto& d = (i & 1) ? any : near;
-            w.clipline(d(rng), d(rng), d(rng), d(rng), 1, i % 3 == 0 ? 0 : 1);
+            const int x1 = d(rng), y1 = d(rng), x2 = d(rng), y2 = d(rng);
+            SCOPED_TRACE(testing::Message() << "store " << w.get_xpixels() << "x" << w.get_ypixels() << ": "
+                                            << x1 << "," << y1 << " - " << x2 << "," << y2);
+            w.clear(0, 1);
+            w.clipline(x1, y1, x2, y2, 1, i % 3 == 0 ? 0 : 1);
+            const PixelSet lit = lit_pixels(w);
+            double t0, t1;
+            if (!clip_parameters(x1, y1, x2, y2, -1, xmax + 1, ymax + 1, t0, t1)) {
+                ASSERT_TRUE(lit.empty());
+                continue;
+            }
+            const double dx = x2 - x1, dy = y2 - y1, len = std::hypot(dx, dy);
+            for (const Pixel& p : lit) {
+                const double off = len ? std::abs((double(p.first) - x1) * dy - (double(p.second) - y1) * dx) / len : 0;
+                ASSERT_LE(off, 2.5) << "pixel " << p.first << "," << p.second;
+            }
+            const double major = std::max(std::abs(dx), std::abs(dy));
+            // At most the part within two pixels of the store, at least the part two pixels
+            // clear of its edges: the truncations reach no further.
+            if (clip_parameters(x1, y1, x2, y2, -2, xmax + 2, ymax + 2, t0, t1)) {
+                ASSERT_LE(lit.size(), major * (t1 - t0) + 1);
+            }
+            if (clip_parameters(x1, y1, x2, y2, 2, xmax - 2, ymax - 2, t0, t1)) {
+                ASSERT_GE(lit.size() + 1, major * (t1 - t0));
+            }
         }
-        EXPECT_FALSE(lit_pixels(w).empty());
     }
 }
 
@@ -364,15 +458,51 @@ TEST_F(GraphicsWindowTest, BorderOfAOneCellWindow) {
     EXPECT_EQ(want.size(), 24u);
 }
 
+// Wide and tall enough that the last pixel column and row, divided by 8 instead of 6 (or 6
+// instead of 8), name other cells: 11 x 4 cells, 66 x 32 pixels (65 / 6 = 10, 65 / 8 = 8).
 TEST_F(GraphicsWindowTest, BorderWithUpdatesShowsTheFrame) {
-    GraphicsWindow w(7, 7, 9, 8);
+    GraphicsWindow w(7, 7, 17, 10);
     w.open();
+    screen.blits.clear();
     w.border(4, 0);
-    for (unsigned y = 0; y < 16; y++)
-        for (unsigned x = 0; x < 18; x++) {
-            const bool edge = x == 0 || y == 0 || x == 17 || y == 15;
-            ASSERT_EQ(vram(42 + x, 56 + y), edge ? 4 : 0) << x << "," << y;
+    for (unsigned y = 0; y < 48; y++)
+        for (unsigned x = 0; x < 78; x++) {
+            const unsigned wx = x - 6, wy = y - 8;   // window pixel, when inside
+            const bool inside = x >= 6 && x < 72 && y >= 8 && y < 40;
+            const bool edge = inside && (wx == 0 || wy == 0 || wx == 65 || wy == 31);
+            ASSERT_EQ(vram(36 + x, 48 + y), edge ? 4 : 0) << x << "," << y;
         }
+    // Only the frame's cells were copied: none inside the window's inner cells.
+    for (const Blit& b : screen.blits) {
+        EXPECT_TRUE(b.x == 7 || b.x == 17 || b.y == 7 || b.y == 10) << b.x << "," << b.y;
+    }
+}
+
+// clipline with updates shows the clipped line on the screen, copying each cell it touches
+// once; without them it changes the store only.
+TEST_F(GraphicsWindowTest, ClipLineWithUpdatesReachesTheScreen) {
+    const int lines[][4] = {{-400, -300, 400, 300}, {-10, 50, 200, 20}, {30, -5, 90, 150},
+                            {170, 100, -20, 3},     {5, 5, 150, 98}};
+    for (const auto& l : lines) {
+        SCOPED_TRACE(testing::Message() << l[0] << "," << l[1] << " - " << l[2] << "," << l[3]);
+        GraphicsWindow w(2, 3, 27, 15);   // 156 x 104
+        w.open();
+        screen.blits.clear();
+        w.clipline(l[0], l[1], l[2], l[3], 5, 1);
+        EXPECT_TRUE(screen.blits.empty());
+        const PixelSet drawn = lit_pixels(w);
+        ASSERT_FALSE(drawn.empty());
+        EXPECT_TRUE(cell_is(2 + drawn.begin()->first / 6, 3 + drawn.begin()->second / 8, 0));
+        w.clear(0, 0);
+        screen.blits.clear();
+        w.clipline(l[0], l[1], l[2], l[3], 5, 0);
+        EXPECT_EQ(lit_pixels(w), drawn);
+        std::set<Pixel> want, got;
+        for (const Pixel& p : drawn) want.insert({2 + p.first / 6, 3 + p.second / 8});
+        for (const Blit& b : screen.blits) EXPECT_TRUE(got.insert({b.x, b.y}).second) << b.x << "," << b.y;
+        EXPECT_EQ(got, want);
+        for (const Pixel& p : drawn) ASSERT_EQ(vram(12 + p.first, 24 + p.second), 5);
+    }
 }
 
 }  // namespace
