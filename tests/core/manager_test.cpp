@@ -238,11 +238,63 @@ TEST_F(Manager, WindowReachingPastTheGridOwnsOnlyItsGridCells) {
     EXPECT_EQ(Master_Of_Winds.who_owns(53, 24), nullptr);
 }
 
+// A screen of another size, for the manager's map only.
+class SmallScreen : public Screen {
+public:
+    void cursor_gotoxy(unsigned, unsigned) override {}
+    void clear() override {}
+    uint16_t get_maxx() override { return 20; }
+    uint16_t get_maxy() override { return 10; }
+    void get_char(unsigned, unsigned, unsigned char* c, unsigned char* a) override { *c = 0x20; *a = 7; }
+    void put_char(unsigned, unsigned, unsigned char, unsigned char) override {}
+};
+
 TEST_F(Manager, InitAgainStartsAfresh) {
+    // Every cell handed to a window in the map, then the manager bound again: nobody owns
+    // anything, on a screen of another size and back on this one.
+    CellWindow w(0, 0, 52, 24);
+    Master_Of_Winds.SetOwner(0, 0, 52, 24, &w);
+    SmallScreen small;
+    Master_Of_Winds.init(&small);
+    EXPECT_EQ(Master_Of_Winds.get_cols(), 20u);
+    EXPECT_EQ(Master_Of_Winds.get_rows(), 10u);
+    EXPECT_TRUE(owned_by(nullptr, 0, 0, 19, 9));
+    EXPECT_EQ(Master_Of_Winds.who_owns(20, 0), nullptr);
+    EXPECT_EQ(Master_Of_Winds.who_owns(0, 10), nullptr);
+    Master_Of_Winds.SetOwner(0, 0, 19, 9, &w);
     Master_Of_Winds.init(screen);
     EXPECT_EQ(Master_Of_Winds.get_cols(), 53u);
     EXPECT_EQ(Master_Of_Winds.get_rows(), 25u);
-    EXPECT_EQ(Master_Of_Winds.who_owns(0, 0), nullptr);
+    EXPECT_TRUE(owned_by(nullptr, 0, 0, 52, 24));
+}
+
+// Regenerating an area recomputes ownership there and nowhere else: cells outside it keep
+// whatever owner the map gave them, even where a window's rectangle goes on past the area.
+TEST_F(Manager, RegenChangesOwnershipOnlyInsideTheArea) {
+    CellWindow a(0, 0, 19, 9, 'a', 0x1E), b(10, 5, 29, 14, 'b', 0x2F), other(40, 0, 45, 5);
+    a.open();
+    b.open();
+    Master_Of_Winds.SetOwner(0, 0, 52, 24, &other);   // the map alone, with no repaint
+    Master_Of_Winds.regen(5, 3, 14, 7);
+    EXPECT_TRUE(owned_by(&a, 5, 3, 14, 4));
+    EXPECT_TRUE(owned_by(&a, 5, 5, 9, 7));
+    EXPECT_TRUE(owned_by(&b, 10, 5, 14, 7));
+    EXPECT_TRUE(owned_by(&other, 0, 0, 52, 2));
+    EXPECT_TRUE(owned_by(&other, 0, 3, 4, 24));
+    EXPECT_TRUE(owned_by(&other, 15, 3, 52, 24));
+    EXPECT_TRUE(owned_by(&other, 5, 8, 14, 24));
+    EXPECT_TRUE(shows(a, 5, 3, 14, 4));
+    EXPECT_TRUE(shows(b, 10, 5, 14, 7));
+    // A hidden window gives up its cells in the area only.
+    b.hide();
+    Master_Of_Winds.SetOwner(0, 0, 52, 24, &other);
+    Master_Of_Winds.update_ownership(12, 6, 25, 12);
+    EXPECT_TRUE(owned_by(&a, 12, 6, 19, 9));
+    EXPECT_TRUE(owned_by(nullptr, 20, 6, 25, 12));
+    EXPECT_TRUE(owned_by(nullptr, 12, 10, 19, 12));
+    EXPECT_TRUE(owned_by(&other, 26, 5, 29, 14));
+    EXPECT_TRUE(owned_by(&other, 10, 5, 11, 14));
+    Master_Of_Winds.regen(0, 0, 52, 24);
 }
 
 TEST_F(Manager, CursorFollowsOnlyTheUnhiddenTop) {
