@@ -163,11 +163,39 @@ TEST_F(LifeTest, LifeCleanupResolvesTheTransientValues) {
     w.set_cell(4, 3, 0);
     w.set_cell(11, 5, 0);   // a frame pixel inside the clean-up's range
     w.set_cell(0, 1, 0);    // the one frame pixel before it
+    // The last interior row, 14, to its end: the clean-up runs through its right frame pixel.
+    w.set_cell(1, 14, 15);
+    w.set_cell(10, 14, 0);
+    w.set_cell(11, 14, 15);
+    w.set_cell(0, 15, 0);    // the bottom frame row is past the range
+    w.set_cell(1, 15, 15);
     w.life_cleanup();
     EXPECT_EQ(w.get_pixel(3, 3), LifeWindow::ALIVE);
     EXPECT_EQ(w.get_pixel(4, 3), LifeWindow::DEAD);
     EXPECT_EQ(w.get_pixel(11, 5), LifeWindow::DEAD);
     EXPECT_EQ(w.get_pixel(0, 1), 0);
+    EXPECT_EQ(w.get_pixel(1, 14), LifeWindow::ALIVE);
+    EXPECT_EQ(w.get_pixel(10, 14), LifeWindow::DEAD);
+    EXPECT_EQ(w.get_pixel(11, 14), LifeWindow::ALIVE);
+    EXPECT_EQ(w.get_pixel(0, 15), 0);
+    EXPECT_EQ(w.get_pixel(1, 15), 15);
+}
+
+// Cells that are born and die on the last interior row, next to the bottom frame: after the
+// generation they are plain alive and dead, in the store and on the screen.
+TEST_F(LifeTest, GenerationOnTheLastInteriorRowIsResolved) {
+    LifeWindow w(3, 2, 5, 3);   // 18 x 16: interior rows 1 to 14
+    w.open();
+    place(w, {{5, 14}, {6, 14}, {7, 14}, {14, 13}, {15, 14}, {16, 14}});
+    w.render();
+    EXPECT_EQ(alive(w), (PixelSet{{6, 13}, {6, 14}, {15, 13}, {15, 14}}));
+    for (unsigned x = 0; x < 18; x++) {
+        SCOPED_TRACE(x);
+        const uint8_t v = w.get_pixel(x, 14);
+        EXPECT_TRUE(v == LifeWindow::ALIVE || v == LifeWindow::DEAD || v == LifeWindow::FRAME) << int(v);
+        EXPECT_EQ(vram(18 + x, 16 + 14), v);
+        EXPECT_EQ(w.get_pixel(x, 15), LifeWindow::FRAME);
+    }
 }
 
 // Random stores of random sizes and contents, the frame included: the generation with each
