@@ -1,5 +1,6 @@
 // The demonstration as the recorder sees it: zavrec runs the unchanged program on the
 // headless host, and these tests read its raw frames back, cell by cell, with the font.
+#include "support/case_name.h"
 #include "support/glyph_check.h"
 
 #include "pixel/isa.h"
@@ -7,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -298,20 +298,6 @@ const KeyCase key_cases[] = {
 
 void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name << " (" << c.keys << ")"; }
 
-std::string case_name(const testing::TestParamInfo<KeyCase>& info) {
-    std::string name;
-    bool up = true;
-    for (const char* c = info.param.name; *c; c++) {
-        if (!std::isalnum(static_cast<unsigned char>(*c))) {
-            up = true;
-            continue;
-        }
-        name += up ? static_cast<char>(std::toupper(static_cast<unsigned char>(*c))) : *c;
-        up = false;
-    }
-    return name;
-}
-
 class DemoKeys : public Scene, public testing::WithParamInterface<KeyCase> {};
 
 TEST_P(DemoKeys, Script) {
@@ -343,6 +329,6 @@ TEST_P(DemoKeys, Script) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, DemoKeys, testing::ValuesIn(key_cases), case_name);
+INSTANTIATE_TEST_SUITE_P(Keys, DemoKeys, testing::ValuesIn(key_cases), zav_test::ByName());
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The terminal's bytes as DOS key codes.
 #include "hosts/term/term_keys.h"
 
+#include "support/case_name.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -31,6 +33,13 @@ struct Case {
     Codes codes;
 };
 
+void PrintTo(const Case& c, std::ostream* os) { *os << testing::PrintToString(std::string(c.bytes)); }
+
+// Each case is named by its bytes: KeyTable.Decodes/Esc_LBracket_A.
+std::string bytes_case_name(const testing::TestParamInfo<Case>& info) {
+    return zav_test::bytes_name(info.param.bytes);
+}
+
 class KeyTable : public testing::TestWithParam<Case> {};
 
 TEST_P(KeyTable, Decodes) {
@@ -44,7 +53,8 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{"\n", {13}}, Case{"\x7f", {8}}, Case{"\b", {8}}, Case{"\t", {9}},
                     Case{"\x01", {1}}, Case{"\xc3\xa9", {0x82}}, Case{"\xe2\x95\x94", {0xC9}},
                     Case{"\xe2\x82\xac", {}},   // the euro sign: not in the code page
-                    Case{"\xa9x", {'x'}}));      // a stray continuation byte
+                    Case{"\xa9x", {'x'}}),   // a stray continuation byte
+    bytes_case_name);
 
 INSTANTIATE_TEST_SUITE_P(
     Cursor, KeyTable,
@@ -56,7 +66,8 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{"\x1b[8~", {0, 79}}, Case{"\x1b[2~", {0, 82}}, Case{"\x1b[3~", {0, 83}},
                     Case{"\x1b[5~", {0, 73}}, Case{"\x1b[6~", {0, 81}},
                     Case{"\x1b[1;5A", {0, 72}},   // Ctrl+Up: the modifier is dropped
-                    Case{"\x1bOM", {13}}, Case{"\x1bOp", {'0'}}, Case{"\x1bOy", {'9'}}));
+                    Case{"\x1bOM", {13}}, Case{"\x1bOp", {'0'}}, Case{"\x1bOy", {'9'}}),
+    bytes_case_name);
 
 INSTANTIATE_TEST_SUITE_P(
     Function, KeyTable,
@@ -66,7 +77,8 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{"\x1b[17~", {0, 64}}, Case{"\x1b[18~", {0, 65}}, Case{"\x1b[19~", {0, 66}},
                     Case{"\x1b[20~", {0, 67}}, Case{"\x1b[21~", {0, 68}}, Case{"\x1b[23~", {0, 133}},
                     Case{"\x1b[24~", {0, 134}}, Case{"\x1b[[A", {0, 59}}, Case{"\x1b[[E", {0, 63}},
-                    Case{"\x1b[1;2P", {0, 59}}));
+                    Case{"\x1b[1;2P", {0, 59}}),
+    bytes_case_name);
 
 INSTANTIATE_TEST_SUITE_P(
     EscapeAndNoise, KeyTable,
@@ -75,7 +87,8 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{"\x1b[", {27, '['}},        // Esc, then '[' typed on its own
                     Case{"\x1bO", {27, 'O'}}, Case{"\x1b[200~", {}},   // a sequence of no key
                     Case{"\x1b[99~a", {'a'}}, Case{"\x1b[Z", {}},
-                    Case{"a\x1b[Ab", {'a', 0, 72, 'b'}}));
+                    Case{"a\x1b[Ab", {'a', 0, 72, 'b'}}),
+    bytes_case_name);
 
 TEST(KeyDecoderTiming, SequenceSplitAcrossReadsIsOneKey) {
     KeyDecoder d;

@@ -3,6 +3,7 @@
 #include "pixel/vrwin.h"
 
 #include "pixel_support.h"
+#include "support/case_name.h"
 #include "support/cell_window.h"
 
 #include <cctype>
@@ -512,12 +513,7 @@ INSTANTIATE_TEST_SUITE_P(Shrink, ResizeRepaint,
                                            ShrinkCase{"lower, both ways", false, true, 20, 9},
                                            ShrinkCase{"top, narrower and taller", true, true, 20, 14},
                                            ShrinkCase{"top, lower and wider", true, true, 26, 7}),
-                         [](const ::testing::TestParamInfo<ShrinkCase>& info) {
-                             std::string name;
-                             for (const char* c = info.param.name; *c; c++)
-                                 if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
-                             return name;
-                         });
+                         zav_test::ByName());
 
 TEST_F(ModelWindowTest, GrowingChangesNothingOnScreenUntilTheNextRender) {
     PLGWindow w(0, 0, 25, 12);

@@ -1,6 +1,7 @@
 // The FOO interpreter: every command of the code table, commands split across writes, and
 // the documented edge cases of the byte stream.
 #include "foo_support.h"
+#include "support/case_name.h"
 
 #include <functional>
 
@@ -181,6 +182,54 @@ const CommandCase command_cases[] = {
          EXPECT_EQ(stored_row(w, 2, 2, 6), "\xDA\xC4\xC4\xC4\xBF");
          EXPECT_EQ(stored_row(w, 4, 2, 6), "\xC0\xC4\xC4\xC4\xD9");
      }},
+    // The rectangle and line commands with a mark other than the first selected, mark 0 left
+    // at (1, 1) where it would give another rectangle.
+    {"ERASE at mark 3", B("abcdef\nghijkl\nmnopqr\x01\xC1\x05\x01\xA3\x01\xA7\x01\xC3\x03"), B("\x01\xAC"),
+     [](FOOWindow& w, ToneHost&) {
+         EXPECT_EQ(stored_row(w, 1, 1, 6), "ab   f");
+         EXPECT_EQ(stored_row(w, 2, 1, 6), "gh   l");
+         EXPECT_EQ(stored_row(w, 3, 1, 6), "mn   r");
+         EXPECT_EQ(w.cursor_column(), 3);
+         EXPECT_EQ(w.cursor_row(), 3);
+     }},
+    {"FILL at mark 1", B("abcdef\nghijkl\nmnopqr\x01\xC3\x06\x01\xA1\x01\xA5\x01\xC2\x04"), B("\x01\xAD*"),
+     [](FOOWindow& w, ToneHost&) {
+         EXPECT_EQ(stored_row(w, 1, 1, 6), "abcdef");
+         EXPECT_EQ(stored_row(w, 2, 1, 6), "ghi***");
+         EXPECT_EQ(stored_row(w, 3, 1, 6), "mno***");
+     }},
+    {"HILITE at mark 2", B("abcdef\nghijkl\x01\xC2\x05\x01\xA2\x01\xA6\x01\xC2\x03"), B("\x01\xAF\x4F"),
+     [](FOOWindow& w, ToneHost&) {
+         for (unsigned x = 1; x <= 6; x++) {
+             EXPECT_EQ(w.attr_at(x, 1), 0x1E) << x;
+             EXPECT_EQ(w.attr_at(x, 2), x >= 3 && x <= 5 ? 0x4F : 0x1E) << x;
+         }
+     }},
+    {"LINE at mark 2", B("\x01\xC2\x03\x01\xA2\x01\xA6\x01\xC6\x08"), B("\x01\xAE#"),
+     [](FOOWindow& w, ToneHost&) {
+         // (3, 2) to (8, 6): a slope of 0.8, each column on the nearest row.
+         EXPECT_EQ(stored_row(w, 1, 1, 9), "         ");
+         EXPECT_EQ(stored_row(w, 2, 1, 9), "  #      ");
+         EXPECT_EQ(stored_row(w, 3, 1, 9), "   #     ");
+         EXPECT_EQ(stored_row(w, 4, 1, 9), "    ##   ");
+         EXPECT_EQ(stored_row(w, 5, 1, 9), "      #  ");
+         EXPECT_EQ(stored_row(w, 6, 1, 9), "       # ");
+     }},
+    {"BOX 2 with mark 3 at the lower right", B("\x01\xC4\x06\x01\xA3\x01\xA7\x01\xC2\x02"), B("\x01\xB2"),
+     [](FOOWindow& w, ToneHost&) {
+         EXPECT_EQ(stored_row(w, 2, 2, 6), "\xDA\xC4\xC4\xC4\xBF");
+         EXPECT_EQ(stored_row(w, 3, 2, 6), "\xB3   \xB3");
+         EXPECT_EQ(stored_row(w, 4, 2, 6), "\xC0\xC4\xC4\xC4\xD9");
+         EXPECT_EQ(stored_row(w, 1, 1, 7), "       ");
+         EXPECT_EQ(w.char_at(1, 2), ' ');
+     }},
+    {"CUSTOMBOX at mark 1", B("\x01\xC3\x05\x01\xA1\x01\xA5\x01\xC5\x07"), B("\x01\xB0@"),
+     [](FOOWindow& w, ToneHost&) {
+         EXPECT_EQ(stored_row(w, 2, 4, 8), "     ");
+         EXPECT_EQ(stored_row(w, 3, 4, 8), " @@@ ");
+         EXPECT_EQ(stored_row(w, 4, 4, 8), " @ @ ");
+         EXPECT_EQ(stored_row(w, 5, 4, 8), " @@@ ");
+     }},
     {"GOTO", "", B("\x01\xC3\x05"),
      [](FOOWindow& w, ToneHost&) {
          EXPECT_EQ(w.cursor_column(), 5);
@@ -188,20 +237,24 @@ const CommandCase command_cases[] = {
      }},
 };
 
-TEST_F(FooCommandTest, EveryCommandOfTheCodeTable) {
-    for (const CommandCase& c : command_cases) {
-        SCOPED_TRACE(c.name);
-        FOOWindow w(10, 3, 36, 12, 2, 0x17, 0x1E);
-        w.open();
-        send(w, c.prep);
-        tones.waits.clear();
-        send(w, c.cmd);
-        EXPECT_EQ(w.get_state(), FOOWindow::NORMAL);
-        c.check(w, tones);
-        EXPECT_TRUE(screen_matches_stores());
-        std::fill(border_tab[0], border_tab[0] + 6, 0x20);
-    }
+void PrintTo(const CommandCase& c, std::ostream* os) { *os << c.name; }
+
+// Each command a case of its own: FooCommand/CodeTable.Runs/EraseAtMark3.
+class CodeTable : public FooTest, public testing::WithParamInterface<CommandCase> {};
+
+TEST_P(CodeTable, Runs) {
+    const CommandCase& c = GetParam();
+    FOOWindow w(10, 3, 36, 12, 2, 0x17, 0x1E);
+    w.open();
+    send(w, c.prep);
+    tones.waits.clear();
+    send(w, c.cmd);
+    EXPECT_EQ(w.get_state(), FOOWindow::NORMAL);
+    c.check(w, tones);
+    EXPECT_TRUE(screen_matches_stores());
 }
+
+INSTANTIATE_TEST_SUITE_P(FooCommand, CodeTable, testing::ValuesIn(command_cases), zav_test::ByName());
 
 TEST_F(FooCommandTest, TextBytesOutsideCommands) {
     FOOWindow w(0, 0, 26, 9, 2, 0x17, 0x1E);
