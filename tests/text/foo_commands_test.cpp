@@ -239,7 +239,7 @@ const CommandCase command_cases[] = {
 
 void PrintTo(const CommandCase& c, std::ostream* os) { *os << c.name; }
 
-// Each command a case of its own: FooCommand/CodeTable.Runs/EraseAtMark3.
+// Each command a case of its own: FooCommand/CodeTable.Runs/ERASEAtMark3.
 class CodeTable : public FooTest, public testing::WithParamInterface<CommandCase> {};
 
 TEST_P(CodeTable, Runs) {
