@@ -140,6 +140,22 @@ TEST_F(Platform, SpeakerSoundsOnlyWithGateAndDivisor) {
     EXPECT_EQ(dos::speaker_hz(), 0u);
 }
 
+// Port 61h: bit 0 gates timer 2, bit 1 lets its output reach the speaker. Only both together
+// sound, whatever the other bits hold.
+TEST_F(Platform, SpeakerSoundsOnlyWithBothGateAndDataBits) {
+    program_tone(2711);
+    const struct { uint8_t port61; unsigned hz; } cases[] = {
+        {0x00, 0}, {0x01, 0}, {0x02, 0}, {0x03, 440},
+        {0xFC, 0}, {0xFD, 0}, {0xFE, 0}, {0xFF, 440},
+        {0x31, 0}, {0x32, 0}, {0x33, 440}, {0x03, 440}, {0x01, 0},
+    };
+    for (const auto& c : cases) {
+        dos::outportb(0x61, c.port61);
+        EXPECT_EQ(dos::speaker_hz(), c.hz) << "port 61h = " << int(c.port61);
+        EXPECT_EQ(dos::inportb(0x61), c.port61);
+    }
+}
+
 TEST_F(Platform, SpeakerGateKeepsOtherBitsAndHalfLoadedDivisorIsSilent) {
     dos::outportb(0x61, 0x30);
     dos::outportb(0x61, dos::inportb(0x61) | 3);

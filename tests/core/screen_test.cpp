@@ -2,6 +2,7 @@
 #include "support/screen_fixture.h"
 
 #include <cstdio>
+#include <malloc.h>
 #include <vector>
 
 namespace {
@@ -284,9 +285,17 @@ TEST_F(Screen_, RawBufferSizes) {
     EXPECT_EQ(b.xsize, 27);
     EXPECT_EQ(b.ysize, 25);
     EXPECT_EQ(b.bytes, 27 * 25 * 2);
-    Raw_Buffer big(318, 200, 2);   // 127,200 bytes: the 16-bit count wraps, the storage does not
+    // 127,200 bytes: the 16-bit count wraps, the storage does not. The block holds every byte
+    // written to it, and the allocator gave it room for all of them.
+    Raw_Buffer big(318, 200, 2);
     EXPECT_EQ(big.bytes, static_cast<uint16_t>(127200));
-    big.data[127199] = 1;
+    EXPECT_GE(malloc_usable_size(big.data), 127200u);
+    for (size_t i = 0; i < 127200; i++) big.data[i] = static_cast<unsigned char>(i % 251);
+    Raw_Buffer after(318, 200, 2);   // allocated behind it: a short block would overlap it
+    std::memset(after.data, 0xEE, 127200);
+    size_t wrong = 0;
+    for (size_t i = 0; i < 127200; i++) wrong += big.data[i] != static_cast<unsigned char>(i % 251);
+    EXPECT_EQ(wrong, 0u);
 }
 
 }  // namespace

@@ -5,15 +5,35 @@
 #include "pixel_support.h"
 
 #include <cstdio>
+#include <set>
 #include <string>
 
 namespace {
 
 class PLGTest : public PixelScreen {};
 
-TEST(ColorTable, HuesToPaletteIndices) {
-    const unsigned char want[16] = {0, 4, 5, 12, 6, 14, 14, 10, 2, 9, 9, 1, 13, 12, 8, 15};
-    for (int i = 0; i < 16; i++) EXPECT_EQ(colortab16[i], want[i]);
+// A model of each hue drawn on the screen: its edges come out in the palette colour of that
+// hue, whatever the colour's other bits; hues 9 and 10 are the background's light blue.
+TEST_F(PLGTest, EachHueIsDrawnInItsPaletteColour) {
+    const struct { const char* hue; unsigned char index; } hues[16] = {
+        {"black", 0},   {"red", 4},          {"magenta", 5},     {"light red", 12},
+        {"brown", 6},   {"yellow", 14},      {"yellow", 14},     {"light green", 10},
+        {"green", 2},   {"light blue", 9},   {"light blue", 9},  {"blue", 1},
+        {"light magenta", 13}, {"light red", 12}, {"dark grey", 8}, {"white", 15}};
+    for (unsigned h = 0; h < 16; h++) {
+        SCOPED_TRACE(testing::Message() << "hue " << h << " (" << hues[h].hue << ")");
+        char model[96];
+        std::snprintf(model, sizeof model, "seg 2 1\n-100 0 0\n100 0 0\n0x%X 2 0 1\n", 0xA000u | h << 8 | 0x5Au);
+        PLGWindow w(1, 1, 26, 13);
+        ASSERT_EQ(load_text(w, model), 1);
+        w.open();
+        w.render();
+        std::set<uint8_t> shown;
+        for (unsigned y = 8; y < 8 + w.get_ypixels(); y++)
+            for (unsigned x = 6; x < 6 + w.get_xpixels(); x++) shown.insert(vram(x, y));
+        const std::set<uint8_t> want = hues[h].index == 9 ? std::set<uint8_t>{9} : std::set<uint8_t>{9, hues[h].index};
+        EXPECT_EQ(shown, want);
+    }
 }
 
 TEST_F(PLGTest, PolygonColourIsTheHueOfBits8To11) {
