@@ -10,7 +10,7 @@ BIN := build/bin
 BUILD := MAKEFLAGS=--no-print-directory cmake --build
 CONFIGURE = cmake --preset $(1) >/dev/null
 
-.PHONY: all help build demo check test asan tsan web serve bench docs docs-shots deps clean
+.PHONY: all help build demo check test asan tsan web serve bench docs docs-shots deps clean mutate
 
 all: build
 
@@ -25,6 +25,7 @@ help:
 	@echo "make web        the demo as a web page in build-web/ (emscripten)"
 	@echo "make serve      make web, then serve it on 127.0.0.1"
 	@echo "make bench      the benchmarks"
+	@echo "make mutate     plant faults in the library files changed against main, list what no test catches"
 	@echo "make docs       the library reference (Doxygen) in build/docs/html/"
 	@echo "make docs-shots the README's pictures (the recorder) and the guide's (its examples)"
 	@echo "make deps       install the build's Debian packages (as root), or print how"
@@ -76,6 +77,13 @@ docs:
 	@$(BUILD) --preset default --target docs
 	@echo "make docs: build/docs/html/index.html"
 
+# Plants faults one at a time in the library files changed against main, runs the unit tests
+# and lists the faults no test catches (tools/mutate.py). MUTATE='--all -n 20' samples the
+# whole library, MUTATE='src/pixel' takes a folder, MUTATE='--asan' tries the survivors again
+# with the sanitizers.
+mutate: deps
+	@tools/mutate.py $(MUTATE)
+
 web:
 	@tools/deps.sh web
 	@tools/web/build.sh build-web
@@ -96,4 +104,4 @@ docs-shots: build
 	@ls docs/guide
 
 clean:
-	rm -rf build build-asan build-tsan build-fuzz build-web
+	rm -rf build build-asan build-tsan build-fuzz build-web build-mutate
