@@ -19,11 +19,14 @@ either it is harmless (the same behaviour, such as a bound that cannot be reache
 shows a fault no test catches, and a test should be written that fails for it.
 
 Mutants are chosen at random but reproducibly (--seed); --list shows them without running.
+--report FILE keeps the results and FILE.json the survivors, which --again FILE.json runs
+once more after tests have been added.
 """
 
 import argparse
 import concurrent.futures
 import filecmp
+import json
 import os
 import random
 import re
@@ -137,7 +140,7 @@ SWAPS = [
     (r"\bfalse\b", "true", "false to true"),
 ]
 INT = re.compile(r"(?<![\w.])(0[xX][0-9A-Fa-f]+|\d+)([uUlL]*)(?![\w.])")
-SKIP_LINE = re.compile(r"^\s*(#|static_assert|template\b|namespace\b|using\b|extern\b)")
+SKIP_LINE = re.compile(r"^\s*(#|static_assert|template\b|namespace\b|using\b|extern\b)|__attribute__")
 
 
 def int_mutants(masked):
@@ -166,6 +169,13 @@ def droppable(masked, previous):
         return False
     if s.startswith("return") and s != "return;":
         return False
+    # Declarations of functions (a type, then the name and its parameters) and defaulted or
+    # deleted members: taking them out changes nothing that runs.
+    if re.search(r"=\s*(default|delete|0)\s*;$", s) or re.match(r"(virtual\s+)?~?[\w:<>]+[\w:<>*&\s]*\s[*&]?~?\w+\(.*\)\s*(const)?\s*(override)?\s*;$", s):
+        return False
+    ctor = re.match(r"(explicit\s+)?~?\w+\((.*)\)\s*;$", s)
+    if ctor and ctor.group(2).strip() and all(" " in a.strip() for a in ctor.group(2).split(",")):
+        return False   # a constructor's declaration: every argument has a type and a name
     return not previous or previous.rstrip()[-1:] in (";", "{", "}", ":", ")")
 
 
@@ -183,7 +193,7 @@ def sites(path):
                 out.append((i, line[:m.start()] + rep + line[m.end():], what))
         # Constants in array sizes and bit widths would only move memory about; of a row of
         # a data table, one constant stands for the row.
-        if not re.search(r"\[\s*\d+\s*\]\s*[;={]|:\s*\d+\s*;", code):
+        if not re.search(r"\[\s*\d+\s*\]\s*[;={,)]|:\s*\d+\s*;|\)\s*=\s*0\s*;", code):
             found = list(int_mutants(code))
             if len(INT.findall(code)) >= 4 and re.fullmatch(r"[\s\w{},']*,?\s*", code):
                 found = found[:1]
@@ -332,7 +342,8 @@ def main():
     ap.add_argument("-j", "--jobs", type=int, default=max(1, (os.cpu_count() or 2) - 1), help="mutants built at once")
     ap.add_argument("--seed", type=int, default=1, help="for the choice of mutants")
     ap.add_argument("--list", action="store_true", help="only list the mutants")
-    ap.add_argument("--report", help="also write the results to this file")
+    ap.add_argument("--report", help="also write the results to this file, and the survivors to FILE.json")
+    ap.add_argument("--again", metavar="FILE.json", help="run only the survivors listed by an earlier --report")
     args = ap.parse_args()
 
     if args.all:
@@ -347,7 +358,21 @@ def main():
 
     rng = random.Random(args.seed)
     plan = []   # (file, lines, index, new line, description)
-    for rel in files:
+    if args.again:
+        with open(args.again, encoding="utf-8") as f:
+            earlier = json.load(f)
+        files = sorted({m["file"] for m in earlier})
+        for m in earlier:
+            with open(os.path.join(ROOT, m["file"]), encoding="utf-8") as f:
+                lines = f.read().split("\n")
+            # The file may have changed since: find the line again by its text.
+            at = [i for i, l in enumerate(lines) if l == m["old"]]
+            if not at:
+                print("mutate: %s:%d is no longer there: %s" % (m["file"], m["line"], m["old"].strip()))
+                continue
+            i = min(at, key=lambda k: abs(k - (m["line"] - 1)))
+            plan.append((m["file"], lines, i, m["new"], m["what"]))
+    for rel in [] if args.again else files:
         lines, found = sites(os.path.join(ROOT, rel))
         if args.per_file and len(found) > args.per_file:
             found = sample(found, args.per_file, rng)
@@ -416,6 +441,9 @@ def main():
     if args.report:
         with open(args.report, "w", encoding="utf-8") as f:
             f.write(text + "\n")
+        with open(args.report + ".json", "w", encoding="utf-8") as f:
+            json.dump([{"file": rel, "line": i + 1, "old": lines[i], "new": new, "what": what}
+                       for (rel, lines, i, new, what), _, _ in survivors], f, indent=1)
     return 0
 
 
