@@ -346,13 +346,15 @@ def main():
     ap.add_argument("--again", metavar="FILE.json", help="run only the survivors listed by an earlier --report")
     args = ap.parse_args()
 
-    if args.all:
+    if args.again:
+        files = []
+    elif args.all:
         files = library_files(["src"])
     elif args.paths:
         files = library_files(args.paths)
     else:
         files = library_files(changed_files())
-    if not files:
+    if not files and not args.again:
         print("mutate: no library files to mutate (none changed against main; give paths or --all)")
         return 0
 

@@ -21,11 +21,14 @@ public:
     int paced = 0, frames = 0;
     int quit_on = -1;          // key code that quits; -1: the first key quits
     unsigned ms_per_frame = 10;
-    unsigned teardown_ms = 0, statistics_ms = 0;   // how long those steps take
+    unsigned build_ms = 0, teardown_ms = 0, statistics_ms = 0;   // how long those steps take
     std::string lines[3];
     bool closed = false;
 
-    void build() override { log.push_back("build"); }
+    void build() override {
+        log.push_back("build");
+        dos::headless::advance_ms(build_ms);
+    }
     void paced_step() override { paced++; }
     void frame_step() override {
         frames++;
@@ -119,16 +122,18 @@ TEST_F(Loop, RunShorterThanTwoTicksNeverPaces) {
 
 TEST_F(Loop, ElapsedTicksIncludeTheTearDownButNotTheStatistics) {
     ProbeScene s;
+    s.build_ms = 700;       // the loop starts at 700 ms, tick 12
     s.ms_per_frame = 100;   // 10 frames: 1,000 ms
     s.teardown_ms = 1000;   // the clock moves on by another 1,000 ms while the scene goes
     s.statistics_ms = 5000; // and by much more while the statistics are drawn
     static const KeyAt keys[] = {{10, 'q'}, {10, 'z'}, {0, 0}};
     dos::headless::set_frame_hook(deliver, const_cast<KeyAt*>(keys));
     const RunStats st = run_demo(s);
-    // 2,000 ms is 36.4 ticks: 36. Without the tear-down it would be 18, with the statistics 127.
-    EXPECT_EQ(st.ticks, 36);
-    EXPECT_EQ(s.lines[0], "Program took 36 ticks\n");
-    EXPECT_EQ(s.lines[2], "Framerate = 5.055556 frames/sec\n");   // 10 * 18.2 / 36
+    // The end tick, at 2,700 ms, is 49: 37 ticks from the start. Without the tear-down it would
+    // be 19, with the statistics 128, counted from the clock's zero 49.
+    EXPECT_EQ(st.ticks, 37);
+    EXPECT_EQ(s.lines[0], "Program took 37 ticks\n");
+    EXPECT_EQ(s.lines[2], "Framerate = 4.918919 frames/sec\n");   // 10 * 18.2 / 37
 }
 
 TEST(Statistics, FrameRateArithmetic) {

@@ -72,6 +72,9 @@ TEST_F(Manager, RectangleWithNoSixteenBitSizeNeverOpens) {
     CellWindow wide(0, 0, 65535, 3);   // 65,536 columns: the size would wrap to 0
     wide.open();
     EXPECT_EQ(wide.is_valid(), 0);
+    CellWindow tall(0, 0, 3, 65535);   // 65,536 rows
+    tall.open();
+    EXPECT_EQ(tall.is_valid(), 0);
     EXPECT_EQ(Master_Of_Winds.wincount(), 0u);
 }
 
@@ -541,6 +544,38 @@ TEST_F(Routing, BitBltSourceOffsetAndTopShortcut) {
     rec.calls.clear();
     Master_Of_Winds.BitBlt(0, 0, 0, 0, 2, 2, 66, image.data(), &w);
     EXPECT_TRUE(rec.calls.empty());
+}
+
+// Blocks of other sizes sent one after the other from the same place, with nothing changing
+// hands in between: each gets the mask of its own cells.
+TEST_F(Routing, BlocksOfOtherSizesAtTheSamePlaceGetTheirOwnMasks) {
+    CellWindow w(10, 5, 20, 12), cover(13, 5, 14, 6);
+    w.open();
+    cover.open();   // covers block cells (3, 0), (4, 0), (3, 1), (4, 1)
+    std::vector<unsigned char> image(66 * 64);
+    const struct { unsigned w, h; std::vector<unsigned char> mask; } blocks[] = {
+        {3, 1, {}},                      // clear of the cover: no mask
+        {4, 1, {1, 1, 1, 0}},
+        {5, 1, {1, 1, 1, 0, 0}},
+        {3, 1, {}},
+        {3, 3, {}},
+        {4, 3, {1, 1, 1, 0, 1, 1, 1, 0, 1, 1, 1, 1}},
+        {4, 2, {1, 1, 1, 0, 1, 1, 1, 0}},
+        {4, 1, {1, 1, 1, 0}},
+    };
+    for (const auto& b : blocks) {
+        SCOPED_TRACE(testing::Message() << b.w << " x " << b.h);
+        rec.calls.clear();
+        Master_Of_Winds.BitBlt(0, 0, 0, 0, b.w, b.h, 66, image.data(), &w);
+        ASSERT_EQ(rec.calls.size(), 1u);
+        EXPECT_EQ(rec.calls[0].masked, !b.mask.empty());
+        EXPECT_EQ(rec.calls[0].mask, b.mask);
+        Raw_Buffer buf(static_cast<uint16_t>(b.w), static_cast<uint16_t>(b.h), 2);
+        rec.calls.clear();
+        Master_Of_Winds.put_buffer(0, 0, &buf, &w);
+        ASSERT_EQ(rec.calls.size(), 1u);
+        EXPECT_EQ(rec.calls[0].mask, b.mask);
+    }
 }
 
 // The same block blitted again and again: after every change of hands its mask is the map's,

@@ -167,6 +167,28 @@ TEST_F(Platform, SpeakerGateKeepsOtherBitsAndHalfLoadedDivisorIsSilent) {
     EXPECT_EQ(dos::speaker_hz(), 440u);       // 0x0A97 = 2711
 }
 
+// Timer 2 loaded a byte at a time (control words 96h: low byte only, A6h: high byte only),
+// read back in the same way, and a latch command (86h) that changes neither.
+TEST_F(Platform, TimerLoadedByteByByteAndLatched) {
+    dos::outportb(0x61, 3);
+    dos::outportb(0x43, 0x96);
+    dos::outportb(0x42, 0x97);                // divisor 0x0097 = 151
+    EXPECT_EQ(dos::speaker_hz(), 7902u);
+    EXPECT_EQ(dos::inportb(0x42), 0x97);
+    EXPECT_EQ(dos::inportb(0x42), 0x97);
+    dos::outportb(0x43, 0xA6);
+    dos::outportb(0x42, 0x0A);                // high byte: 0x0A97 = 2711
+    EXPECT_EQ(dos::speaker_hz(), 440u);
+    EXPECT_EQ(dos::inportb(0x42), 0x0A);
+    EXPECT_EQ(dos::inportb(0x42), 0x0A);
+    dos::outportb(0x43, 0x86);                // latch: still high byte only, still sounding
+    EXPECT_EQ(dos::speaker_hz(), 440u);
+    EXPECT_EQ(dos::inportb(0x42), 0x0A);
+    dos::outportb(0x42, 0x05);
+    EXPECT_EQ(dos::speaker_hz(), 834u);       // 0x0597 = 1431
+    dos::outportb(0x61, 0);
+}
+
 TEST_F(Platform, UnmodelledPortsReadFF) {
     dos::outportb(0x3C8, 1);
     EXPECT_EQ(dos::inportb(0x3C8), 0xFF);

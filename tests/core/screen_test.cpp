@@ -168,6 +168,31 @@ TEST_F(Screen_, CursorOffLeavesTheUnderlineAndMovesNothingVisible) {
     screen->cursor_gotoxy(9, 9);
     EXPECT_EQ(frame(), before);
     EXPECT_EQ(px(6, 15), 0x0F);   // the old underline stays
+    // Turned on again, the next move draws it.
+    screen->put_char(2, 2, 'b', 0x1C);
+    screen->cursor_on();
+    EXPECT_EQ(screen->cursor_enabled(), 1);
+    screen->cursor_gotoxy(2, 2);
+    EXPECT_EQ(px(12, 22), 0x0C);
+    EXPECT_EQ(px(17, 23), 0x0C);
+}
+
+TEST_F(Screen_, AfterACursorMoveUnchangedWritesAreSkippedAgain) {
+    screen->put_char(1, 1, 'a', 0x1F);
+    screen->put_char(4, 4, 'c', 0x2E);
+    screen->cursor_gotoxy(1, 1);
+    screen->cursor_gotoxy(4, 4);    // repaints (1, 1) with the shortcut off
+    dos::video_memory()[320 * 9 + 7] = 99;   // scribble inside cell (1, 1)
+    screen->put_char(1, 1, 'a', 0x1F);       // the same again: nothing drawn
+    EXPECT_EQ(px(7, 9), 99);
+}
+
+TEST_F(Screen_, HorizontalLinesTakeTheColourOfTheLastCellBackground) {
+    screen->put_char(3, 3, 'x', 0x4E);
+    screen->DrawHorLine(100, 105, 199);
+    for (unsigned x = 100; x <= 105; x++) EXPECT_EQ(px(x, 199), 4) << x;
+    EXPECT_EQ(px(99, 199), 0);
+    EXPECT_EQ(px(106, 199), 0);
 }
 
 TEST_F(Screen_, CursorLeavingAPixelCellRepaintsItAsText) {

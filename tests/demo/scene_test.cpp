@@ -256,7 +256,7 @@ TEST_F(Scene, QuitOnTheFirstPassCountsOneFrame) {
 // message window in the first frames. A model cell is one with pixels of the model's
 // background colour (9); a blank cell is all colour 0 (nobody's); the help window's top-left
 // corner is at (5,6).
-enum class Shows { Model, Blank, IntroBorder, Help, NoHelp };
+enum class Shows { Model, Blank, IntroBorder, Help, NoHelp, HelpBottomLeft, HelpBottomRight, HelpBlank, HelpDot };
 
 struct Look {
     const char* frame;
@@ -285,6 +285,11 @@ const KeyCase key_cases[] = {
     {"help on, off and on again", "--key 5:? --key 9:? --key 13:? --key 17:a --key 20:q",
      {{"7", 5, 6, Shows::Help}, {"11", 5, 6, Shows::NoHelp}, {"15", 5, 6, Shows::Help},
       {"19", 5, 6, Shows::NoHelp}}, 20},
+    // The help window ends on row 22 and column 48; its text cursor is not drawn (the demo
+    // turns the cursor off), so the cell after the last line is plain.
+    {"help window in its place with no cursor", "--key 5:? --key 9:a --key 20:q",
+     {{"7", 5, 22, Shows::HelpBottomLeft}, {"7", 48, 22, Shows::HelpBottomRight},
+      {"7", 21, 15, Shows::HelpBlank}, {"7", 20, 15, Shows::HelpDot}}, 20},
     {"with the help shown a resize key only closes it", "--key 5:? --key 9:x --key 20:q",
      {{"8", 5, 6, Shows::Help}, {"12", 5, 6, Shows::NoHelp}, {"14", 25, 11, Shows::Model}}, 20},
     {"with the help shown a quitting key only closes it", "--key 5:? --key 9:q --key 20:q",
@@ -325,6 +330,10 @@ TEST_P(DemoKeys, Script) {
         case Shows::IntroBorder: EXPECT_TRUE(font.shows(f, l.col, l.row, 0xBA, 0x14)); break;
         case Shows::Help: EXPECT_TRUE(font.shows(f, l.col, l.row, TOP_LEFT, 0x1E)) << "no help window"; break;
         case Shows::NoHelp: EXPECT_FALSE(font.shows(f, l.col, l.row, TOP_LEFT, 0x1E)) << "the help is shown"; break;
+        case Shows::HelpBottomLeft: EXPECT_TRUE(font.shows(f, l.col, l.row, 0xC8, 0x1E)); break;
+        case Shows::HelpBottomRight: EXPECT_TRUE(font.shows(f, l.col, l.row, 0xBC, 0x1E)); break;
+        case Shows::HelpBlank: EXPECT_TRUE(font.shows(f, l.col, l.row, ' ', 0x12)); break;
+        case Shows::HelpDot: EXPECT_TRUE(font.shows(f, l.col, l.row, '.', 0x12)); break;
         }
     }
 }

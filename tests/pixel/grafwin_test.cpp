@@ -156,6 +156,29 @@ TEST_F(GraphicsWindowTest, CleanCopiesNothingWhileNoCellIsMarked) {
     EXPECT_TRUE(screen.blits.empty());
 }
 
+// A window kind that marks cells itself: clean copies each marked cell of the rectangle once,
+// in reading order, and clears its mark.
+TEST_F(GraphicsWindowTest, CleanCopiesTheMarkedCellsOnce) {
+    struct Marking : GraphicsWindow {
+        using GraphicsWindow::GraphicsWindow;
+        void mark(unsigned col, unsigned row) { cell_marks[row * xsize + col] = 1; }
+    } w(2, 1, 7, 5);
+    w.open();
+    w.mark(1, 1);
+    w.mark(4, 1);
+    w.mark(2, 3);
+    w.mark(5, 4);   // outside the rectangle cleaned below
+    screen.blits.clear();
+    w.clean(0, 0, 4, 3);
+    EXPECT_EQ(screen.blits, (std::vector<Blit>{{3, 2, 1, 1, false}, {6, 2, 1, 1, false}, {4, 4, 1, 1, false}}));
+    screen.blits.clear();
+    w.clean(0, 0, 5, 4);
+    EXPECT_EQ(screen.blits, (std::vector<Blit>{{7, 5, 1, 1, false}}));
+    screen.blits.clear();
+    w.clean(0, 0, 5, 4);
+    EXPECT_TRUE(screen.blits.empty());
+}
+
 TEST(CompOutCode, BitsAboveBelowLeftRight) {
     struct {
         int x, y;
@@ -334,11 +357,12 @@ TEST_F(GraphicsWindowTest, UpdatingLinesFromEveryPlaceInACell) {
         expect_cells_copied_once(screen, 26, y, 9, y);
         expect_cells_copied_once(screen, 2, y, 3, y);    // within one cell
     }
-    for (unsigned x = 6; x < 18; x++) {
-        expect_cells_copied_once(screen, x, 11, x, 42);  // vertical, cell rows 1 to 5
-        expect_cells_copied_once(screen, x, 42, x, 11);
-        expect_cells_copied_once(screen, x, 1, x, 4);
-    }
+    for (unsigned x = 6; x < 18; x++)
+        for (unsigned y = 8; y < 16; y++) {
+            expect_cells_copied_once(screen, x, y, x, y + 27);   // vertical, cell rows 1 to 5
+            expect_cells_copied_once(screen, x, y + 27, x, y);
+            expect_cells_copied_once(screen, x, y, x, y + 3);
+        }
     for (unsigned y = 8; y < 16; y++)
         for (unsigned x = 6; x < 12; x++) {
             expect_cells_copied_once(screen, x, y, x + 25, y + 7);    // x-major, right

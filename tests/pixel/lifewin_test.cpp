@@ -53,8 +53,16 @@ TEST_F(LifeTest, NewWindowIsDeadInsideARedFrame) {
         }
     EXPECT_TRUE(cell_is(1, 1, 0));   // closed: nothing shown
     w.open();
-    EXPECT_EQ(vram(6, 8), LifeWindow::FRAME);
-    EXPECT_EQ(vram(7, 9), LifeWindow::DEAD);
+    // What the screen shows: a red frame (4) round light grey (7) dead cells; a block of
+    // live cells, which stays, is blue (1).
+    EXPECT_EQ(vram(6, 8), 4);
+    EXPECT_EQ(vram(23, 23), 4);
+    EXPECT_EQ(vram(7, 9), 7);
+    place(w, {{3, 3}, {4, 3}, {3, 4}, {4, 4}});
+    w.render();
+    EXPECT_EQ(vram(6 + 3, 8 + 3), 1);
+    EXPECT_EQ(vram(6 + 4, 8 + 4), 1);
+    EXPECT_EQ(vram(6 + 5, 8 + 4), 7);
 }
 
 TEST_F(LifeTest, KnownPatterns) {

@@ -36,6 +36,23 @@ TEST_F(PLGTest, EachHueIsDrawnInItsPaletteColour) {
     }
 }
 
+// The largest models the loader takes: 4,095 vertices and 9,362 polygons; one more of either
+// is refused.
+TEST_F(PLGTest, LargestModelsLoadAndOneMoreIsRefused) {
+    auto model = [](int verts, int polys) {
+        std::string t = "big " + std::to_string(verts) + " " + std::to_string(polys) + "\n";
+        for (int i = 0; i < verts; i++) t += std::to_string(i % 100) + " " + std::to_string(i / 100) + " 0\n";
+        for (int i = 0; i < polys; i++) t += "0xF00 1 " + std::to_string(i % verts) + "\n";
+        return t;
+    };
+    const struct { int verts, polys, result; } cases[] = {
+        {4095, 1, 1}, {4096, 1, 0}, {1, 9362, 1}, {1, 9363, 0}};
+    for (const auto& c : cases) {
+        PLGWindow w(0, 0, 5, 5);
+        EXPECT_EQ(load_text(w, model(c.verts, c.polys)), c.result) << c.verts << " vertices, " << c.polys << " polygons";
+    }
+}
+
 TEST_F(PLGTest, PolygonColourIsTheHueOfBits8To11) {
     struct {
         const char* color;

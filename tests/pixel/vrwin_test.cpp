@@ -172,6 +172,7 @@ TEST_F(ModelWindowTest, WithoutAModelNothingTurnsAndRenderShowsNothing) {
     w.draw_self(0, 0, 52, 24);
     EXPECT_TRUE(cell_is(10, 5, 9));
     EXPECT_EQ(w.species(), 17);
+    EXPECT_EQ(static_cast<VR_Window&>(w).VR_Window::species(), 16);
 }
 
 TEST_F(ModelWindowTest, BackFaces) {
@@ -525,6 +526,10 @@ TEST_F(ModelWindowTest, GrowingChangesNothingOnScreenUntilTheNextRender) {
     w.resize(27, 13);
     EXPECT_EQ(frame(), before);
     EXPECT_EQ(Master_Of_Winds.who_owns(26, 5), &w);
+    // The new column is background in the store until the next render; the old part kept.
+    for (unsigned y = 0; y < 104; y++)
+        for (unsigned x = 156; x < 162; x++) ASSERT_EQ(w.get_pixel(x, y), 9) << x << "," << y;
+    EXPECT_EQ(w.get_pixel(78, 52), 15);
     w.render();
     EXPECT_EQ(w.get_xscale(), 486.0f);
     EXPECT_EQ(w.get_pixel(81, 52), 15);

@@ -114,6 +114,25 @@ TEST_F(BufferWindowTest, PutxyWritesInteriorCellsOnly) {
     for (unsigned y = 0; y < 6; y++) EXPECT_NE(thin.char_at(0, y), 'Q');
 }
 
+// The smallest windows with an interior: one cell, from the file and by putxy.
+TEST_F(BufferWindowTest, ThreeByThreeHasOneInteriorCell) {
+    const std::string path = write_file({'Q', 0x4E, 'R', 0x2F});
+    BufferWindow w(4, 4, 6, 6, 2, 0x17, path.c_str());
+    EXPECT_EQ(w.char_at(1, 1), 'Q');
+    EXPECT_EQ(w.attr_at(1, 1), 0x4E);
+    EXPECT_EQ(w.char_at(2, 1), 0xB3);
+    w.open();
+    w.putxy(0, 0, 'S', 0x1E);
+    w.putxy(1, 0, 'T', 0x1E);
+    w.putxy(0, 1, 'T', 0x1E);
+    EXPECT_EQ(w.char_at(1, 1), 'S');
+    EXPECT_TRUE(screen.shows(5, 5, 'S', 0x1E));
+    EXPECT_EQ(w.char_at(2, 1), 0xB3);
+    EXPECT_EQ(w.char_at(1, 2), 0xC4);
+    EXPECT_TRUE(screen_matches_stores());
+    std::remove(path.c_str());
+}
+
 TEST_F(BufferWindowTest, PutbufShowsWithoutStoring) {
     BufferWindow w(10, 5, 19, 10, 2, 0x17, '.', 0x07);
     w.open();
@@ -139,14 +158,15 @@ TEST_F(BufferWindowTest, PutbufPastTheEdgeDoesNotDrawOverNeighbours) {
     right.open();
     BufferWindow w(10, 5, 19, 10, 2, 0x17, '.', 0x07);
     w.open();
-    Raw_Buffer block(4, 8, 2);
+    Raw_Buffer block(4, 8, 2);   // every cell another character
     for (unsigned i = 0; i < 32; i++) {
-        block.data[2 * i] = 'z';
+        block.data[2 * i] = static_cast<unsigned char>('A' + i);
         block.data[2 * i + 1] = 0x2A;
     }
     w.putbuf(8, 3, &block);   // reaches 2 columns past the right edge and 5 rows below
-    EXPECT_TRUE(screen.shows(18, 8, 'z', 0x2A));
-    EXPECT_TRUE(screen.shows(19, 10, 'z', 0x2A));
+    for (unsigned r = 0; r < 3; r++)
+        for (unsigned c = 0; c < 2; c++)
+            EXPECT_TRUE(screen.shows(18 + c, 8 + r, static_cast<unsigned char>('A' + 4 * r + c), 0x2A)) << c << "," << r;
     EXPECT_TRUE(screen.shows(20, 8, 0xDB, 0x4C));
     EXPECT_TRUE(screen.shows(19, 11, 32, 7));
     w.putbuf(10, 0, &block);   // wholly outside: nothing at all

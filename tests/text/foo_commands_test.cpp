@@ -230,6 +230,16 @@ const CommandCase command_cases[] = {
          EXPECT_EQ(stored_row(w, 4, 4, 8), " @ @ ");
          EXPECT_EQ(stored_row(w, 5, 4, 8), " @@@ ");
      }},
+    {"FILL from marks never set, which start at (1, 1)", B("\x01\xC2\x03\x01\xA6"), B("\x01\xAD*"),
+     [](FOOWindow& w, ToneHost&) {
+         for (unsigned m = 0; m < 4; m++) {
+             EXPECT_EQ(w.mark_column(m), 1) << m;
+             EXPECT_EQ(w.mark_row(m), 1) << m;
+         }
+         EXPECT_EQ(stored_row(w, 1, 1, 4), "*** ");
+         EXPECT_EQ(stored_row(w, 2, 1, 4), "*** ");
+         EXPECT_EQ(stored_row(w, 3, 1, 4), "    ");
+     }},
     {"GOTO", "", B("\x01\xC3\x05"),
      [](FOOWindow& w, ToneHost&) {
          EXPECT_EQ(w.cursor_column(), 5);

@@ -141,6 +141,17 @@ TEST_F(BorderTest, SpeciesNumbers) {
     EXPECT_EQ(f.species(), 13);
 }
 
+TEST_F(BorderTest, RectangleWithNoSixteenBitSizeHasNoStore) {
+    for (const auto& c : {std::pair<unsigned, unsigned>{65535, 3}, {3, 65535}}) {
+        VanillaWindow w(0, 0, c.first, c.second, 5, 0x1E);   // 65,536 cells across: no size
+        w.SetBorder(2, 0x17);
+        w.open();
+        EXPECT_EQ(w.is_opened(), 0);
+        EXPECT_EQ(w.char_at(0, 0), 32);   // nothing stored, nothing read
+    }
+    EXPECT_TRUE(screen_matches_stores());
+}
+
 TEST_F(BorderTest, BareTextWindowHasNoStoreAndDrawsNothing) {
     TextWindow t(2, 2, 8, 8);
     t.open();
