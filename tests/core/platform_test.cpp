@@ -171,6 +171,7 @@ TEST_F(Platform, SpeakerGateKeepsOtherBitsAndHalfLoadedDivisorIsSilent) {
 // read back in the same way, and a latch command (86h) that changes neither.
 TEST_F(Platform, TimerLoadedByteByByteAndLatched) {
     dos::outportb(0x61, 3);
+    program_tone(0);                          // both bytes 0 first
     dos::outportb(0x43, 0x96);
     dos::outportb(0x42, 0x97);                // divisor 0x0097 = 151
     EXPECT_EQ(dos::speaker_hz(), 7902u);
