@@ -553,14 +553,15 @@ TEST_F(Routing, BlocksOfOtherSizesAtTheSamePlaceGetTheirOwnMasks) {
     w.open();
     cover.open();   // covers block cells (3, 0), (4, 0), (3, 1), (4, 1)
     std::vector<unsigned char> image(66 * 64);
+    // Each differs from the one before in its width or its height alone.
     const struct { unsigned w, h; std::vector<unsigned char> mask; } blocks[] = {
         {3, 1, {}},                      // clear of the cover: no mask
-        {4, 1, {1, 1, 1, 0}},
         {5, 1, {1, 1, 1, 0, 0}},
-        {3, 1, {}},
-        {3, 3, {}},
-        {4, 3, {1, 1, 1, 0, 1, 1, 1, 0, 1, 1, 1, 1}},
+        {4, 1, {1, 1, 1, 0}},
         {4, 2, {1, 1, 1, 0, 1, 1, 1, 0}},
+        {4, 3, {1, 1, 1, 0, 1, 1, 1, 0, 1, 1, 1, 1}},
+        {3, 3, {}},
+        {3, 1, {}},
         {4, 1, {1, 1, 1, 0}},
     };
     for (const auto& b : blocks) {

@@ -195,6 +195,17 @@ TEST_F(Screen_, HorizontalLinesTakeTheColourOfTheLastCellBackground) {
     EXPECT_EQ(px(106, 199), 0);
 }
 
+TEST_F(Screen_, CursorStartsEnabledAtTheTopLeftCell) {
+    // Nothing is drawn at first; the first move repaints (0, 0), where it was, from its
+    // stored contents: pixels there become text again.
+    std::vector<uint8_t> pix(96, 0x33);
+    screen->BitBlt(0, 0, 2, 1, 12, pix.data(), nullptr);   // cells (0, 0) and (1, 0)
+    EXPECT_EQ(screen->cursor_enabled(), 1);
+    screen->cursor_gotoxy(5, 5);
+    EXPECT_TRUE(cell_shows(0, 0, 0x20, 0x80));
+    EXPECT_EQ(px(6, 0), 0x33);
+}
+
 TEST_F(Screen_, CursorLeavingAPixelCellRepaintsItAsText) {
     std::vector<uint8_t> pix(48, 0x33);
     screen->put_char(3, 3, 'P', 0x1F);
