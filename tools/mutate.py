@@ -10,7 +10,8 @@ constant one higher or lower, a condition negated or a statement dropped. The fi
 rebuilt with the unit tests (an optimised build with debug info, in build-mutate/, one copy
 of the tree per job so that mutants build side by side), the tests run, and the mutant is
 
-    killed     a test failed, crashed or ran out of time: the fault is caught;
+    killed     a test failed, crashed or ran out of time: the fault is caught (with --asan,
+               the survivors are tried again with AddressSanitizer and UBSan);
     survived   every test passed: a test is missing, or the change does not alter behaviour;
     stillborn  it did not compile, and counts for nothing.
 
@@ -237,10 +238,11 @@ def run(cmd, cwd=None, timeout=None):
 class Copy:
     """One copy of the tree with its own build, for one mutant at a time."""
 
-    def __init__(self, n, jobs_per_build):
-        self.root = os.path.join(WORK, "w%d" % n)
+    def __init__(self, n, jobs_per_build, sanitize=False):
+        self.root = os.path.join(WORK, ("asan%d" if sanitize else "w%d") % n)
         self.build = os.path.join(self.root, "build")
         self.jobs = jobs_per_build
+        self.sanitize = sanitize
         self.times = {}
 
     def prepare(self, files):
@@ -248,7 +250,8 @@ class Copy:
         sync_copy(self.root, files)
         if not os.path.isfile(os.path.join(self.build, "build.ninja")):
             rc, out = run(["cmake", "-S", self.root, "-B", self.build, "-G", "Ninja",
-                           "-DCMAKE_BUILD_TYPE=RelWithDebInfo", "-DZAV_BUILD_BENCH=OFF"])
+                           "-DCMAKE_BUILD_TYPE=RelWithDebInfo", "-DZAV_BUILD_BENCH=OFF",
+                           "-DZAV_SANITIZE=" + ("ON" if self.sanitize else "OFF")])
             if rc != 0:
                 raise SystemExit("cmake failed in %s:\n%s" % (self.build, out))
         rc, out = self.make()
@@ -284,7 +287,9 @@ class Copy:
                     return "killed", t + " (timed out)"
                 if rc != 0:
                     failed = re.findall(r"\[  FAILED  \] (\S+)", out)
-                    return "killed", t + ": " + (failed[0] if failed else "crashed (status %d)" % rc)
+                    sanitizer = re.search(r"ERROR: (\w+Sanitizer: [\w-]+)|runtime error", out)
+                    why = sanitizer.group(0) if sanitizer else failed[0] if failed else "crashed (status %d)" % rc
+                    return ("killed by sanitizer" if self.sanitize else "killed"), t + ": " + why
             return "survived", ""
         finally:
             with open(path, "w", encoding="utf-8") as f:
@@ -344,6 +349,9 @@ def main():
     ap.add_argument("--list", action="store_true", help="only list the mutants")
     ap.add_argument("--report", help="also write the results to this file, and the survivors to FILE.json")
     ap.add_argument("--again", metavar="FILE.json", help="run only the survivors listed by an earlier --report")
+    ap.add_argument("--asan", action="store_true",
+                    help="try the survivors once more with AddressSanitizer and UBSan, which catch faults "
+                         "that only read or write out of bounds or leak")
     args = ap.parse_args()
 
     if args.again:
@@ -409,12 +417,23 @@ def main():
                 free.append(c)
         with lock:
             results.append((item, verdict, why))
-            mark = {"killed": ".", "survived": "S", "stillborn": "x", "not built": "?"}[verdict]
+            mark = {"killed": ".", "killed by sanitizer": "a", "survived": "S", "stillborn": "x", "not built": "?"}[verdict]
             print(mark, end="", flush=True)
 
     with concurrent.futures.ThreadPoolExecutor(jobs) as pool:
         list(pool.map(one, plan))
     print()
+
+    again = [r for r in results if r[1] == "survived"]
+    if args.asan and again:
+        print("mutate: %d survivors once more with the sanitizers" % len(again), flush=True)
+        free[:] = [Copy(n, max(1, (os.cpu_count() or 2) // jobs), sanitize=True) for n in range(min(jobs, len(again)))]
+        with concurrent.futures.ThreadPoolExecutor(len(free)) as pool:
+            list(pool.map(lambda c: c.prepare(tree), list(free)))
+        results[:] = [r for r in results if r[1] != "survived"]
+        with concurrent.futures.ThreadPoolExecutor(len(free)) as pool:
+            list(pool.map(one, [r[0] for r in again]))
+        print()
 
     results.sort(key=lambda r: (r[0][0], r[0][2]))
     lines_out = []
@@ -422,16 +441,17 @@ def main():
     for (rel, lines, i, new, what), verdict, why in results:
         per_file.setdefault(rel, {}).setdefault(verdict, 0)
         per_file[rel][verdict] += 1
-    lines_out.append("%-32s %7s %7s %9s" % ("file", "killed", "survived", "stillborn"))
+    lines_out.append("%-34s %7s %9s %8s %9s" % ("file", "killed", "sanitizer", "survived", "stillborn"))
     for rel in sorted(per_file):
         v = per_file[rel]
-        lines_out.append("%-32s %7d %7d %9d%s" % (rel, v.get("killed", 0), v.get("survived", 0), v.get("stillborn", 0),
-                                                  "   (not built here)" if v.get("not built") else ""))
-    killed = sum(v.get("killed", 0) for v in per_file.values())
-    survived = sum(v.get("survived", 0) for v in per_file.values())
+        lines_out.append("%-34s %7d %9d %8d %9d%s" % (
+            rel, v.get("killed", 0), v.get("killed by sanitizer", 0), v.get("survived", 0), v.get("stillborn", 0),
+            "   (not built here)" if v.get("not built") else ""))
+    total = lambda k: sum(v.get(k, 0) for v in per_file.values())
     lines_out.append("")
-    lines_out.append("%d killed, %d survived, %d stillborn, in %.0f s" % (
-        killed, survived, sum(v.get("stillborn", 0) for v in per_file.values()), time.monotonic() - start))
+    lines_out.append("%d killed (%d of them by the sanitizers), %d survived, %d stillborn, in %.0f s" % (
+        total("killed") + total("killed by sanitizer"), total("killed by sanitizer"), total("survived"),
+        total("stillborn"), time.monotonic() - start))
     survivors = [r for r in results if r[1] == "survived"]
     if survivors:
         lines_out.append("")
