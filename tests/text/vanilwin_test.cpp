@@ -141,15 +141,15 @@ TEST_F(BorderTest, SpeciesNumbers) {
     EXPECT_EQ(f.species(), 13);
 }
 
-TEST_F(BorderTest, RectangleWithNoSixteenBitSizeHasNoStore) {
+TEST_F(BorderTest, RectangleWithNoSixteenBitSizeIsNeverShown) {
     for (const auto& c : {std::pair<unsigned, unsigned>{65535, 3}, {3, 65535}}) {
-        VanillaWindow w(0, 0, c.first, c.second, 5, 0x1E);   // 65,536 cells across: no size
+        VanillaWindow w(0, 0, c.first, c.second, 5, 0x1E);   // 65,536 cells across: no window
         w.SetBorder(2, 0x17);
         w.open();
         EXPECT_EQ(w.is_opened(), 0);
-        EXPECT_EQ(w.char_at(0, 0), 32);   // nothing stored, nothing read
     }
-    EXPECT_TRUE(screen_matches_stores());
+    for (unsigned y = 0; y < 25; y++)
+        for (unsigned x = 0; x < 53; x++) ASSERT_TRUE(screen.shows(x, y, 32, 7)) << x << "," << y;
 }
 
 TEST_F(BorderTest, BareTextWindowHasNoStoreAndDrawsNothing) {
