@@ -412,6 +412,8 @@ def main():
             c = free.pop()
         try:
             verdict, why = c.try_mutant(rel, lines, i, new)
+            if c.sanitize and verdict in ("not built", "stillborn"):
+                verdict = "survived"   # a file the sanitizer build leaves out, say: as before
         finally:
             with lock:
                 free.append(c)
