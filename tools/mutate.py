@@ -32,6 +32,7 @@ import os
 import random
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import threading
@@ -228,11 +229,22 @@ def sync_copy(dest, files):
 
 
 def run(cmd, cwd=None, timeout=None):
+    """Runs cmd in a session of its own, so that on a timeout it goes with every process it
+    started (a death test's child that a mutant sent into a loop, say)."""
+    p = subprocess.Popen(cmd, cwd=cwd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, start_new_session=True)
     try:
-        p = subprocess.run(cmd, cwd=cwd, capture_output=True, timeout=timeout)
-        return p.returncode, (p.stdout + p.stderr).decode(errors="replace")
+        out, _ = p.communicate(timeout=timeout)
+        return p.returncode, out.decode(errors="replace")
     except subprocess.TimeoutExpired:
+        os.killpg(p.pid, signal.SIGKILL)
+        p.communicate()
         return None, "timed out"
+    finally:
+        if p.returncode is not None:
+            try:
+                os.killpg(p.pid, signal.SIGKILL)   # anything it left behind
+            except ProcessLookupError:
+                pass
 
 
 class Copy:
