@@ -142,7 +142,7 @@ SWAPS = [
     (r"\bfalse\b", "true", "false to true"),
 ]
 INT = re.compile(r"(?<![\w.])(0[xX][0-9A-Fa-f]+|\d+)([uUlL]*)(?![\w.])")
-SKIP_LINE = re.compile(r"^\s*(#|static_assert|template\b|namespace\b|using\b|extern\b)|__attribute__")
+SKIP_LINE = re.compile(r"^\s*(#|static_assert|template\b|namespace\b|using\b|extern\b)|__attribute__|init_priority")
 
 
 def int_mutants(masked):
@@ -188,7 +188,7 @@ def sites(path):
     masked = code_mask(lines)
     out = []
     for i, (line, code) in enumerate(zip(lines, masked)):
-        if not code.strip() or SKIP_LINE.match(code):
+        if not code.strip() or SKIP_LINE.search(code):
             continue
         for pattern, rep, what in SWAPS:
             for m in re.finditer(pattern, code):
