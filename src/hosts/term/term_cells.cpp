@@ -313,7 +313,7 @@ TermCell render_cell(const uint8_t* px, unsigned pitch, const Rgb* pal, const Gl
 }
 
 Painter::Painter(const GlyphTable& glyphs, Blocks shape, Depth depth)
-    : glyphs_(glyphs), shape_(shape), depth_(depth), shown_(cols * rows), last_fb_(frame_bytes) {}
+    : glyphs_(glyphs), shape_(shape), depth_(depth), shown_(cols * rows) {}
 
 uint32_t Painter::colour_code(Rgb c) {
     const uint32_t rgb = uint32_t{c.r} << 16 | uint32_t{c.g} << 8 | c.b;
@@ -335,11 +335,26 @@ void Painter::append_colour(std::string& out, bool fg, Rgb c) {
     out += buf;
 }
 
-void Painter::invalidate() { all_dirty_ = true; }
+bool LastPicture::all_changed(const Rgb* now) const {
+    return all_dirty || std::memcmp(now, pal, sizeof pal) != 0;
+}
+
+void LastPicture::keep(const uint8_t* frame, const Rgb* now) {
+    std::memcpy(fb.data(), frame, frame_bytes);
+    std::memcpy(pal, now, sizeof pal);
+    all_dirty = false;
+}
+
+void synchronize(std::string& out, size_t start) {
+    if (out.size() == start) return;
+    out.insert(start, "\x1b[?2026h");
+    out += "\x1b[?2026l";
+}
+
+void Painter::invalidate() { last_.all_dirty = true; }
 
 void Painter::paint(const uint8_t* fb, const Rgb* pal, unsigned col0, unsigned row0, std::string& out) {
-    const bool pal_changed = std::memcmp(pal, last_pal_, sizeof last_pal_) != 0;
-    const bool all = all_dirty_ || pal_changed;
+    const bool all = last_.all_changed(pal);
     const size_t start = out.size();
     bool have_fg = false, have_bg = false;   // colours set so far in this paint
     uint32_t fg = 0, bg = 0;                 // as colour_code() gives them
@@ -351,12 +366,12 @@ void Painter::paint(const uint8_t* fb, const Rgb* pal, unsigned col0, unsigned r
             if (!all) {
                 bool same = true;
                 for (unsigned r = 0; r < 8 && same; r++)
-                    same = std::memcmp(fb + off + r * screen_width, last_fb_.data() + off + r * screen_width, 6) == 0;
+                    same = std::memcmp(fb + off + r * screen_width, last_.fb.data() + off + r * screen_width, 6) == 0;
                 if (same) continue;
             }
             const TermCell c = render_cell(fb + off, screen_width, pal, glyphs_, shape_);
             TermCell& s = shown_[y * cols + x];
-            if (!all_dirty_ && c == s) continue;
+            if (!last_.all_dirty && c == s) continue;
             s = c;
             if (at_x != x || at_y != y) {
                 char buf[24];
@@ -382,14 +397,8 @@ void Painter::paint(const uint8_t* fb, const Rgb* pal, unsigned col0, unsigned r
             at_y = y;
         }
     }
-    std::memcpy(last_fb_.data(), fb, frame_bytes);
-    std::memcpy(last_pal_, pal, sizeof last_pal_);
-    all_dirty_ = false;
-    if (out.size() != start) {
-        // Synchronized output: terminals that know it show the frame whole; others ignore it.
-        out.insert(start, "\x1b[?2026h");
-        out += "\x1b[?2026l";
-    }
+    last_.keep(fb, pal);
+    synchronize(out, start);
 }
 
 }  // namespace dos::term

@@ -94,6 +94,21 @@ struct TermCell {
 TermCell render_cell(const uint8_t* px, unsigned pitch, const Rgb* pal, const GlyphTable& glyphs,
                      Blocks shape = Blocks::sextants);
 
+// The frame a painter last sent, which the next one is told apart from.
+struct LastPicture {
+    std::vector<uint8_t> fb = std::vector<uint8_t>(frame_bytes);
+    Rgb pal[256] = {};
+    bool all_dirty = true;   // what the terminal shows is unknown: the next paint sends all
+
+    // Everything goes again: the terminal's contents are unknown, or the palette moved.
+    bool all_changed(const Rgb* now) const;
+    void keep(const uint8_t* frame, const Rgb* now);
+};
+
+// Wraps what a paint appended to out after start in synchronized output, so that terminals
+// that know it show the frame whole (others ignore it); nothing when nothing was appended.
+void synchronize(std::string& out, size_t start);
+
 // Keeps what the terminal shows and writes only the cells that changed.
 class Painter {
 public:
@@ -114,9 +129,7 @@ private:
     Depth depth_;
     std::unordered_map<uint32_t, uint8_t> nearest_;   // 24-bit colour -> terminal colour
     std::vector<TermCell> shown_;
-    std::vector<uint8_t> last_fb_;
-    Rgb last_pal_[256] = {};
-    bool all_dirty_ = true;
+    LastPicture last_;
 };
 
 }  // namespace dos::term

@@ -62,7 +62,7 @@ bool fit_pixels(unsigned cols, unsigned rows, unsigned cell_w, unsigned cell_h, 
     return true;
 }
 
-PixelPainter::PixelPainter(PixelProtocol p) : protocol_(p), last_fb_(frame_bytes) {}
+PixelPainter::PixelPainter(PixelProtocol p) : protocol_(p) {}
 
 const char* PixelPainter::clear_sequence(PixelProtocol p) {
     // Sixel pixels are part of the screen's cells: clearing the screen takes them away.
@@ -78,14 +78,14 @@ void PixelPainter::paint(const uint8_t* fb, const Rgb* pal, const PixelLayout& a
         src_y_.resize(at.height);
         for (unsigned x = 0; x < at.width; x++) src_x_[x] = static_cast<uint16_t>(x * screen_width / at.width);
         for (unsigned y = 0; y < at.height; y++) src_y_[y] = static_cast<uint16_t>(y * screen_height / at.height);
-        all_dirty_ = true;
+        last_.all_dirty = true;
         if (protocol_ == PixelProtocol::kitty) out += "\x1b_Ga=d,d=A,q=2\x1b\\";
     }
     if (at.width == 0 || at.height == 0) return;
-    const bool all = all_dirty_ || std::memcmp(pal, last_pal_, sizeof last_pal_) != 0;
+    const bool all = last_.all_changed(pal);
     bool changed[screen_height];
     for (unsigned y = 0; y < screen_height; y++)
-        changed[y] = all || std::memcmp(fb + y * screen_width, last_fb_.data() + y * screen_width, screen_width) != 0;
+        changed[y] = all || std::memcmp(fb + y * screen_width, last_.fb.data() + y * screen_width, screen_width) != 0;
 
     // Bands of one cell row each; a run of changed ones is one sixel image, while kitty
     // replaces each band's image by its number.
@@ -110,13 +110,8 @@ void PixelPainter::paint(const uint8_t* fb, const Rgb* pal, const PixelLayout& a
         else kitty_band(fb, pal, b, y0, y1, out);
         b = e;
     }
-    std::memcpy(last_fb_.data(), fb, frame_bytes);
-    std::memcpy(last_pal_, pal, sizeof last_pal_);
-    all_dirty_ = false;
-    if (out.size() != start) {
-        out.insert(start, "\x1b[?2026h");
-        out += "\x1b[?2026l";
-    }
+    last_.keep(fb, pal);
+    synchronize(out, start);
 }
 
 void PixelPainter::sixel_band(const uint8_t* fb, const Rgb* pal, unsigned y0, unsigned y1, std::string& out) {

@@ -6,6 +6,7 @@
 // uses. Pure functions of the frame buffer, the palette and the layout, for testing.
 #pragma once
 
+#include "hosts/term/term_cells.h"
 #include "platform/dos.h"
 
 #include <cstdint>
@@ -40,7 +41,7 @@ public:
     // Appends to out what brings the terminal from its last picture to this frame; nothing
     // when nothing changed. A new layout, or invalidate(), sends the whole picture.
     void paint(const uint8_t* fb, const Rgb* pal, const PixelLayout& at, std::string& out);
-    void invalidate() { all_dirty_ = true; }
+    void invalidate() { last_.all_dirty = true; }
     // What takes every image this painter can have left off the screen.
     static const char* clear_sequence(PixelProtocol p);
 
@@ -51,9 +52,7 @@ private:
     PixelProtocol protocol_;
     PixelLayout at_;
     std::vector<uint16_t> src_x_, src_y_;   // the frame buffer column / row of each picture one
-    std::vector<uint8_t> last_fb_;
-    Rgb last_pal_[256] = {};
-    bool all_dirty_ = true;
+    LastPicture last_;
     std::vector<uint8_t> work_;             // a band's pixels, as they are encoded
     std::vector<uint8_t> packed_;
 };
