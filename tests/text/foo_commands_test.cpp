@@ -136,6 +136,18 @@ const CommandCase command_cases[] = {
          EXPECT_EQ(w.mark_column(0), 1);
          EXPECT_EQ(w.cursor_column(), 4);
      }},
+    // Each mark at a cell of its own, so that reading one mark for another shows.
+    {"MARK 3 beside marks 0 to 2", B("\x01\xC2\x03\x01\xA0\x01\xC3\x05\x01\xA1\x01\xC4\x07\x01\xA2\x01\xC6\x09"),
+     B("\x01\xA3"),
+     [](FOOWindow& w, ToneHost&) {
+         const int columns[4] = {3, 5, 7, 9}, rows[4] = {2, 3, 4, 6};
+         for (unsigned m = 0; m < 4; m++) {
+             EXPECT_EQ(w.mark_column(m), columns[m]) << m;
+             EXPECT_EQ(w.mark_row(m), rows[m]) << m;
+             EXPECT_EQ(w.mark_column(m + 4), columns[m]) << m << " + 4";   // m & 3
+             EXPECT_EQ(w.mark_row(m + 4), rows[m]) << m << " + 4";
+         }
+     }},
     {"SELECT 2", B("\x01\xC5\x04"), B("\x01\xA6"),
      [](FOOWindow& w, ToneHost&) {
          EXPECT_EQ(w.get_selected_mark(), 2);

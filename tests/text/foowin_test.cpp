@@ -133,6 +133,62 @@ TEST_F(FooDrawTest, LinesAlwaysRunDownwardsAndEndOnTheirEndCell) {
     }
 }
 
+// Steps that land exactly half-way between two cells go to the one nearer the end. The
+// slopes are picked so that the doubled step, minor * 131072 / major, truncates to an odd
+// number: rounding it with the wrong numerator or dropping the "+ 1" moves a cell.
+TEST_F(FooDrawTest, LineStepsExactlyHalfWayGoToTheFarCell) {
+    struct Case {
+        int ex, ey;   // from (0, 0)
+        std::vector<int> along;   // the minor coordinate at each step of the major one
+    };
+    const Case cases[] = {
+        // 1/6: half-way at the third step; the step is 10923, 3 of them reach 65537.
+        {6, 1, {0, 0, 0, 1, 1, 1, 1}},
+        {1, 6, {0, 0, 0, 1, 1, 1, 1}},
+        // 5/12: 2.5 at the sixth step; the step is 27307, 6 of them plus one half reach 196610.
+        {12, 5, {0, 0, 1, 1, 2, 2, 3, 3, 3, 4, 4, 5, 5}},
+        {5, 12, {0, 0, 1, 1, 2, 2, 3, 3, 3, 4, 4, 5, 5}},
+        // 11/12: 5.5 at the sixth step; the step is 60075.
+        {12, 11, {0, 1, 2, 3, 4, 5, 6, 6, 7, 8, 9, 10, 11}},
+        {11, 12, {0, 1, 2, 3, 4, 5, 6, 6, 7, 8, 9, 10, 11}},
+    };
+    for (const Case& c : cases) {
+        FOOWindow w(0, 0, 20, 14, 2, 0x17, 0x1E);
+        w.set_cursor(0, 0);
+        send(w, B("\x01\xA0"));
+        w.set_cursor(c.ex, c.ey);
+        w.open();
+        w.FOOline('*', 0x4E);
+        Cells want;
+        for (size_t i = 0; i < c.along.size(); i++)
+            want.insert(c.ex > c.ey ? std::make_pair(int(i), c.along[i]) : std::make_pair(c.along[i], int(i)));
+        EXPECT_EQ(cells_with(w, '*'), want) << "(0,0) to (" << c.ex << "," << c.ey << ")";
+        for (const auto& p : want) EXPECT_TRUE(screen.shows(p.first, p.second, '*', 0x4E));
+        w.close();
+    }
+}
+
+// Row 0 and column 0 are cells of the store like any other.
+TEST_F(FooDrawTest, LinesOnTheFirstRowAndColumn) {
+    struct Case {
+        int mx, my, cx, cy;
+        Cells cells;
+    };
+    const Case cases[] = {
+        {2, 0, 6, 0, {{2, 0}, {3, 0}, {4, 0}, {5, 0}, {6, 0}}},
+        {0, 3, 0, 0, {{0, 0}, {0, 1}, {0, 2}, {0, 3}}},
+        {0, 0, 0, 0, {{0, 0}}},
+    };
+    for (const Case& c : cases) {
+        Spanned s(c.mx, c.my, c.cx, c.cy);
+        s.w.open();
+        s.w.FOOline('*', 0x4E);
+        EXPECT_EQ(cells_with(s.w, '*'), c.cells) << c.mx << "," << c.my << " to " << c.cx << "," << c.cy;
+        for (const auto& p : c.cells) EXPECT_TRUE(screen.shows(10 + p.first, 3 + p.second, '*', 0x4E));
+        s.w.close();
+    }
+}
+
 TEST_F(FooDrawTest, NoteTables) {
     struct Row {
         int note;
