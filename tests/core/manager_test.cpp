@@ -241,6 +241,23 @@ TEST_F(Manager, WindowReachingPastTheGridOwnsOnlyItsGridCells) {
     EXPECT_EQ(Master_Of_Winds.who_owns(53, 24), nullptr);
 }
 
+// A block from a window below the top that is larger than the whole grid goes out cell by
+// cell: each grid cell the window owns gets its own cell of the block, the covered cells
+// and those past the grid get nothing.
+TEST_F(Manager, BlockLargerThanTheGridFromALowerWindow) {
+    CellWindow big(0, 0, 60, 30, 'a', 0x1E);
+    CellWindow top(10, 5, 14, 8, 't', 0x2F);
+    big.open();
+    top.open();
+    big.fill('K', 0x3B);
+    big.draw_self(0, 0, 60, 30);
+    EXPECT_TRUE(shows(big, 0, 0, 52, 4));
+    EXPECT_TRUE(shows(big, 0, 5, 9, 8));
+    EXPECT_TRUE(shows(big, 15, 5, 52, 8));
+    EXPECT_TRUE(shows(big, 0, 9, 52, 24));
+    EXPECT_TRUE(shows(top, 10, 5, 14, 8));
+}
+
 // A screen of another size, for the manager's map only.
 class SmallScreen : public Screen {
 public:
@@ -336,6 +353,7 @@ TEST_F(Manager, CornersPastSixteenBitsMakeNoWindow) {
         EXPECT_EQ(w.get_x1(), c.at_x);
         EXPECT_EQ(w.get_y1(), c.at_y);
         EXPECT_EQ(w.get_x2(), c.at_x);
+        EXPECT_EQ(w.get_y2(), c.at_y);
         w.open();
         EXPECT_EQ(Master_Of_Winds.wincount(), 0u);
     }
