@@ -49,6 +49,18 @@ TEST(CosSin, TableEntries) {
     }
 }
 
+// Angles past the tables read the entry of the same direction, never past the end.
+TEST(CosSin, AnglesOutsideTheTablesWrap) {
+    PLGWindow w(0, 0, 1, 1);   // fills the tables
+    const int cases[][2] = {{360, 0}, {361, 1}, {719, 359}, {720, 0}, {-361, 359}, {-721, 359}};
+    for (const auto& c : cases) {
+        float cs, sn;
+        CosSin(c[0], &cs, &sn);
+        EXPECT_EQ(cs, CosTab[c[1]]) << c[0];
+        EXPECT_EQ(sn, SinTab[c[1]]) << c[0];
+    }
+}
+
 TEST_F(ModelWindowTest, RotationsTurnAboutEachAxis) {
     const char* axes = "axes 3 1\n1 0 0\n0 1 0\n0 0 1\n0x100 1 0\n";
     PLGWindow w(0, 0, 25, 12);
@@ -67,6 +79,22 @@ TEST_F(ModelWindowTest, RotationsTurnAboutEachAxis) {
     EXPECT_NEAR(w.vertex(0).x, 0, 1e-6);
     EXPECT_EQ(w.vertex(0).y, 1);
     EXPECT_EQ(w.vertex(0).z, 0);
+}
+
+// A whole turn is cosine 1 and sine 0: every vertex stays exactly where it was.
+TEST_F(ModelWindowTest, WholeTurnLeavesTheVerticesExactly) {
+    const char* model = "v 2 1\n12.5 -3.25 40\n-7 9.75 -0.5\n0x100 2 0 1\n";
+    PLGWindow w(0, 0, 25, 12);
+    ASSERT_EQ(load_text(w, model), 1);
+    w.rotate_X(360);
+    w.rotate_Y(360);
+    w.rotate_Z(360);
+    EXPECT_EQ(w.vertex(0).x, 12.5f);
+    EXPECT_EQ(w.vertex(0).y, -3.25f);
+    EXPECT_EQ(w.vertex(0).z, 40.0f);
+    EXPECT_EQ(w.vertex(1).x, -7.0f);
+    EXPECT_EQ(w.vertex(1).y, 9.75f);
+    EXPECT_EQ(w.vertex(1).z, -0.5f);
 }
 
 TEST_F(ModelWindowTest, RotationRoundsEachSumToSinglePrecision) {
