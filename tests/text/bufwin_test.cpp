@@ -4,6 +4,7 @@
 
 #include "text/bufwin.h"
 #include "text/msgwin.h"
+#include "hosts/headless/headless.h"
 
 #include <cstdio>
 #include <string>
@@ -172,6 +173,17 @@ TEST_F(BufferWindowTest, PutbufPastTheEdgeDoesNotDrawOverNeighbours) {
     w.putbuf(10, 0, &block);   // wholly outside: nothing at all
     EXPECT_TRUE(screen.shows(20, 5, 0xDB, 0x4C));
     Master_Of_Winds.regen(0, 0, 52, 24);
+    EXPECT_TRUE(screen_matches_stores());
+}
+
+TEST_F(BufferWindowTest, PutbufWithNoBlockDoesNothing) {
+    BufferWindow w(10, 5, 19, 10, 2, 0x17, '.', 0x07);
+    w.open();
+    screen.blocks.clear();
+    const std::vector<uint8_t> before = dos::headless::capture_raw();
+    for (unsigned at : {0u, 1u, 5u}) w.putbuf(at, at, nullptr);   // inside the window, too
+    EXPECT_TRUE(screen.blocks.empty());
+    EXPECT_EQ(dos::headless::capture_raw(), before);
     EXPECT_TRUE(screen_matches_stores());
 }
 
