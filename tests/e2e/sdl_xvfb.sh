@@ -68,7 +68,8 @@ wait_end() {
 }
 
 # The display: our own server, so we know it is gone at the end.
-Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp >"$tmp/display" 2>"$tmp/xvfb.log" &
+# -noreset: a server resetting as its last client leaves drops the connections being set up.
+Xvfb -noreset -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp >"$tmp/display" 2>"$tmp/xvfb.log" &
 xvfb_pid=$!
 n=0
 while [ ! -s "$tmp/display" ]; do

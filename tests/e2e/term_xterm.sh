@@ -48,7 +48,8 @@ done
 (cd "$bin" && ./zavrec $args >/dev/null) || fail "zavrec could not record the frames"
 for n in 1 $(seq 30 53); do pngtopnm "$tmp/f$n.png" >"$tmp/f$n.ppm" 2>/dev/null || fail "bad frame $n"; done
 
-Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp >"$tmp/display" 2>/dev/null &
+# -noreset: a server resetting as its last client leaves drops the connections being set up.
+Xvfb -noreset -displayfd 1 -screen 0 1024x768x24 -nolisten tcp >"$tmp/display" 2>/dev/null &
 xvfb_pid=$!
 n=0
 until [ -s "$tmp/display" ]; do

@@ -47,9 +47,12 @@ fail() {
   exit 1
 }
 
+# -noreset: a server that resets when its last client leaves drops every connection still
+# being set up when it does, so a client connecting just as another leaves (xdotool's polls
+# below, the demo before) cannot open the display.
 start_display() {
   rm -f "$tmp/display"
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
+  Xvfb -noreset -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
   xvfb_pid=$!
   n=0
   while [ ! -s "$tmp/display" ]; do

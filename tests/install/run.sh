@@ -59,7 +59,8 @@ quiet "$out/prefix/bin/zavdemo" --help >/dev/null
 # The interactive host of the package: Life in a window on a virtual display, and in tmux.
 # Each is skipped when its tools are missing; q ends it with status 0.
 if command -v Xvfb >/dev/null 2>&1 && command -v xdotool >/dev/null 2>&1; then
-  Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp >"$out/display" 2>/dev/null &
+  # -noreset: a server resetting as its last client leaves drops the connections being set up.
+  Xvfb -noreset -displayfd 1 -screen 0 1024x768x24 -nolisten tcp >"$out/display" 2>/dev/null &
   xvfb=$!
   n=0
   while [ ! -s "$out/display" ] && [ "$n" -lt 100 ]; do sleep 0.1; n=$((n + 1)); done
