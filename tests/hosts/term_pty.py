@@ -10,7 +10,8 @@ written after the give-back. The cases:
   pairs     two ending signals close together (INT then TERM, INT then HUP, ...)
   others    ending signals the host did not use to handle (USR1, ALRM, a real-time one)
   burst     a paste of many ^C or ^\\ bytes, read late (each one flushed the output)
-  suspend   Ctrl-Z while the terminal is resized: nothing painted while stopped
+  suspend   Ctrl-Z again and again while the terminal is resized: nothing painted from
+            the give-back to the take-over
   flood     keys without end: pictures keep coming, the resident size stays bounded
   escape    an escape sequence of 1,200 bytes is no typed key (which would end the demo)
   words     with one end of the terminal redirected, the message names that end
@@ -42,7 +43,7 @@ class Fail(Exception):
 class Demo:
     """zavdemo on a pty of 80x30 that this process holds both ends of."""
 
-    def __init__(self, bin_dir, cols=80, rows=30):
+    def __init__(self, bin_dir, cols=80, rows=30, graphics="sextants"):
         self.master, self.slave = os.openpty()
         set_size(self.master, cols, rows)
         self.modes = termios.tcgetattr(self.slave)
@@ -53,7 +54,7 @@ class Demo:
         self.reading.set()
         self.status = None
         env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
-        env.update(TERM="xterm-256color", COLORTERM="truecolor", ZAV_TERM_GRAPHICS="sextants")
+        env.update(TERM="xterm-256color", COLORTERM="truecolor", ZAV_TERM_GRAPHICS=graphics)
         # A session of its own with the pty as its terminal, led by a small job-control
         # shell (a forked child of this script): the demo runs in a process group of its
         # own in the foreground, which is not orphaned, so Ctrl-Z stops it as in a shell.
@@ -220,8 +221,8 @@ def died_of(status, sigs):
     return os.WIFSIGNALED(status) and os.WTERMSIG(status) in sigs
 
 
-def run(bin_dir, what, body):
-    demo = Demo(bin_dir)
+def run(bin_dir, what, body, **demo_args):
+    demo = Demo(bin_dir, **demo_args)
     try:
         body(demo)
     except Fail as e:
@@ -289,22 +290,55 @@ def case_burst(bin_dir):
 
 
 def case_suspend(bin_dir):
-    for rep in range(3):
-        def body(d):
-            set_size(d.master, 100, 40)   # SIGWINCH: the painter draws the whole picture
-            d.type(b"\x1a")               # Ctrl-Z
-            d.wait_for(lambda: d.poll(stopped=True) is not None, 5, "Ctrl-Z did not stop the demo")
-            st = d.poll(stopped=True)
-            if not os.WIFSTOPPED(st):
-                raise Fail("Ctrl-Z ended the demo: wait status %#x" % st)
-            time.sleep(0.3)
-            d.check_restored("stopped")
-            os.kill(d.pid, signal.SIGCONT)
-            d.wait_for(lambda: d.output().count(ALT_ON) == 2, 5, "the demo did not take the terminal again")
-            time.sleep(0.3)
-            d.quit("quit after the suspend")
-            d.check_restored("quit after the suspend", give_backs=2)
-        run(bin_dir, "Ctrl-Z while resized", body)
+    """Ctrl-Z, many times, while the terminal is resized without pause: each SIGWINCH has the
+    painter write a whole picture, which it must not finish once the terminal is given back.
+    While stopped, not a byte may follow the give-back; after SIGCONT the demo takes the
+    terminal again."""
+    rounds = 30
+
+    def body(d):
+        done = threading.Event()
+
+        def resize():
+            big = False
+            while not done.is_set():
+                big = not big
+                set_size(d.master, *((100, 40) if big else (80, 30)))   # a SIGWINCH each
+                time.sleep(0.001)
+        resizer = threading.Thread(target=resize, daemon=True)
+        resizer.start()
+        try:
+            for n in range(1, rounds + 1):
+                time.sleep(0.02 * (n % 5))   # Ctrl-Z at different points of a picture
+                d.type(b"\x1a")
+                d.wait_for(lambda: d.poll(stopped=True) is not None, 5, "round %d: Ctrl-Z did not stop the demo" % n)
+                st = d.poll(stopped=True)
+                if not os.WIFSTOPPED(st):
+                    raise Fail("round %d: Ctrl-Z ended the demo: wait status %#x" % (n, st))
+                time.sleep(0.1)   # what a painter still wrote, read
+                d.check_restored("stopped, round %d" % n, give_backs=n)
+                os.kill(d.pid, signal.SIGCONT)
+                d.wait_for(lambda: d.state is not None and not os.WIFSTOPPED(d.state), 5,
+                           "round %d: SIGCONT did not continue the demo" % n)
+                d.wait_for(lambda: d.output().count(ALT_ON) == n + 1, 5,
+                           "round %d: the demo did not take the terminal again" % n)
+                # Nor between SIGCONT and the take-over: a write cut short by the stop,
+                # finished then, would land on the user's main screen.
+                out = d.output()
+                given = out.rfind(ALT_OFF) + len(ALT_OFF)
+                between = out[given:out.rfind(ALT_ON)]
+                if between:
+                    raise Fail("round %d: %d bytes written between the give-back and the take-over: %r"
+                               % (n, len(between), between[:60]))
+        finally:
+            done.set()
+            resizer.join()
+        time.sleep(0.3)
+        d.quit("quit after the suspends")
+        d.check_restored("quit after the suspends", give_backs=rounds + 1)
+    # In pixels: each picture takes the painter long to make, so that a Ctrl-Z often comes
+    # while it makes one.
+    run(bin_dir, "Ctrl-Z while resized", body, graphics="kitty")
 
 
 def case_flood(bin_dir):
