@@ -142,7 +142,10 @@ TEST_F(BufferWindowTest, PutbufShowsWithoutStoring) {
         block.data[2 * i] = static_cast<unsigned char>('a' + i);
         block.data[2 * i + 1] = 0x5F;
     }
+    screen.blocks.clear();
     w.putbuf(0, 0, &block);   // window-relative: over the top-left corner of the border
+    // The top window's block reaches the screen once, whole and with no mask.
+    EXPECT_EQ(screen.blocks, (std::vector<Blit>{{10, 5, 3, 2, false}}));
     EXPECT_TRUE(screen.shows(10, 5, 'a', 0x5F));
     EXPECT_TRUE(screen.shows(12, 6, 'f', 0x5F));
     EXPECT_EQ(w.char_at(0, 0), 0xDA);
