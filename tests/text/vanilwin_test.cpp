@@ -75,8 +75,10 @@ TEST_F(BorderTest, EveryStyleInTheStoreAndOnTheScreen) {
             }
         // Restyling the same window gives the same cells as building it in that style.
         w.SetBorder(2, 0x21);
+        EXPECT_EQ(w.get_border_attr(), 0x21);
         w.SetBorder(sc.style, 0x1E);
         EXPECT_EQ(w.get_border_style(), sc.drawn);
+        EXPECT_EQ(w.get_border_attr(), 0x1E);
         for (unsigned y = 0; y < H; y++)
             for (unsigned x = 0; x < W; x++) {
                 const int want = expected_border(sc.chars, x, y, W, H);
