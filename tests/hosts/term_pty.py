@@ -196,10 +196,8 @@ class Demo:
         if out.count(ALT_OFF) != give_backs:
             raise Fail("%s: the terminal was given back %d times, want %d" % (what, out.count(ALT_OFF), give_backs))
         # What the terminal itself echoes once its modes are back (keys typed meanwhile) is
-        # not the demo's.
-        tail = out[out.rfind(ALT_OFF) + len(ALT_OFF):]
-        for echo in (b"^C", b"^\\", b"?", b"\r", b"\n"):
-            tail = tail.replace(echo, b"")
+        # not the demo's; a flush can cut the echo of a ^C to its ^.
+        tail = out[out.rfind(ALT_OFF) + len(ALT_OFF):].translate(None, b"^C\\?\r\n")
         if tail:
             raise Fail("%s: %d bytes written after the terminal was given back: %r"
                        % (what, len(tail), tail[:60]))
@@ -266,27 +264,22 @@ def case_others(bin_dir):
 
 def case_burst(bin_dir):
     for char, sig in ((b"\x03", signal.SIGINT), (b"\x1c", signal.SIGQUIT)):
-        for rep in range(5):
+        for rep in range(10):   # the race is the terminal's reading: a run in a dozen or so
             what = "a burst of %r" % char
 
             def body(d, char=char, sig=sig, what=what):
                 # One paste of keys with signal characters among them: each signal character
                 # flushed the output, the restore just written with it, unless the terminal
-                # had read it already. (Read late, a flush from the rest of the paste once the
-                # user's modes are back can still drop it: that is the kernel's race, not the
-                # host's, so the terminal here reads as one does, at once.)
+                # had read it already; and the rest of the paste, arriving as the demo ended,
+                # did so once the user's modes were back. (A key typed after the end, read
+                # late, can still drop it: that is the kernel's way, not the host's, so the
+                # terminal here reads as one does, at once.)
                 os.write(d.master, (b"?" * 7 + char) * 1500)
                 st = d.ended()
                 if not died_of(st, (sig,)):
                     raise Fail("ended with wait status %#x, not of %s" % (st, sig.name))
                 d.check_restored(what)
-            # A run in a few dozen loses the restore to a flush under a sanitizer's load, a
-            # race not yet understood: a second failure in a row fails the case.
-            try:
-                run(bin_dir, what, body)
-            except Fail as e:
-                print("term_pty: burst: once more after: %s" % e)
-                run(bin_dir, what, body)
+            run(bin_dir, what, body)
 
 
 def case_suspend(bin_dir):

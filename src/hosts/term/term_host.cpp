@@ -114,6 +114,20 @@ private:
     sigset_t old_;
 };
 
+// Input still coming when a signal ends or stops the program (the rest of a paste, say)
+// is read and dropped until it falls quiet, in our modes: a signal character acted on once
+// the user's modes are back flushes the output, the restore the terminal has not read yet
+// with it (our modes have NOFLSH). Bounded: a user who types on waits no longer.
+void drop_input_until_quiet() {   // async-signal-safe
+    constexpr int quiet_ms = 10, most_ms = 200;
+    for (int waited = 0; waited < most_ms; waited += quiet_ms) {
+        pollfd pf{in_fd, POLLIN, 0};
+        if (poll(&pf, 1, quiet_ms) <= 0) return;
+        char buf[4096];
+        if (read(in_fd, buf, sizeof buf) <= 0) return;
+    }
+}
+
 // When is what the program does not read: kept for the shell (TCSADRAIN) when the program
 // leaves, dropped (TCSAFLUSH) when a signal ends or stops it, since the rest of a paste of
 // signal characters, acted on once the user's modes are back, would flush the output with
@@ -130,6 +144,7 @@ void give_back(int when = TCSADRAIN) {   // async-signal-safe, and safe to repea
     write_all(cancel_seq, sizeof cancel_seq - 1);
     write_all(g_images_off, g_images_off_n);
     write_all(leave_seq, sizeof leave_seq - 1);
+    if (when == TCSAFLUSH) drop_input_until_quiet();
     tcsetattr(in_fd, when, &g_saved);
     errno = saved_errno;
 }
