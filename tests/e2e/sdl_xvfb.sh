@@ -68,17 +68,8 @@ wait_end() {
 }
 
 # The display: our own server, so we know it is gone at the end.
-# -noreset: a server resetting as its last client leaves drops the connections being set up.
-Xvfb -noreset -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp >"$tmp/display" 2>"$tmp/xvfb.log" &
-xvfb_pid=$!
-n=0
-while [ ! -s "$tmp/display" ]; do
-  n=$((n + 1))
-  [ "$n" -gt 100 ] && fail "Xvfb did not start: $(cat "$tmp/xvfb.log")"
-  sleep 0.1
-done
-DISPLAY=:$(cat "$tmp/display")
-export DISPLAY
+. "$here/../support/xvfb.sh"
+start_xvfb 1280x1024 "$tmp" || fail "Xvfb did not start: $(cat "$tmp/xvfb.log")"
 unset WAYLAND_DISPLAY
 
 start_demo() {

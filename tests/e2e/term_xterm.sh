@@ -48,16 +48,8 @@ done
 (cd "$bin" && ./zavrec $args >/dev/null) || fail "zavrec could not record the frames"
 for n in 1 $(seq 30 53); do pngtopnm "$tmp/f$n.png" >"$tmp/f$n.ppm" 2>/dev/null || fail "bad frame $n"; done
 
-# -noreset: a server resetting as its last client leaves drops the connections being set up.
-Xvfb -noreset -displayfd 1 -screen 0 1024x768x24 -nolisten tcp >"$tmp/display" 2>/dev/null &
-xvfb_pid=$!
-n=0
-until [ -s "$tmp/display" ]; do
-  n=$((n + 1))
-  [ "$n" -gt 50 ] && fail "Xvfb did not start"
-  sleep 0.1
-done
-export DISPLAY=":$(cat "$tmp/display")"
+. "$here/../support/xvfb.sh"
+start_xvfb 1024x768 "$tmp" || fail "Xvfb did not start: $(cat "$tmp/xvfb.log")"
 
 # 110x40 cells of the 6x13 font: room for the picture at scale 2 (640x480).
 bg=ff00ff

@@ -47,21 +47,9 @@ fail() {
   exit 1
 }
 
-# -noreset: a server that resets when its last client leaves drops every connection still
-# being set up when it does, so a client connecting just as another leaves (xdotool's polls
-# below, the demo before) cannot open the display.
+. "$here/../support/xvfb.sh"
 start_display() {
-  rm -f "$tmp/display"
-  Xvfb -noreset -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
-  xvfb_pid=$!
-  n=0
-  while [ ! -s "$tmp/display" ]; do
-    n=$((n + 1))
-    [ "$n" -gt 100 ] && fail "Xvfb did not start: $(cat "$tmp/xvfb.log")"
-    sleep 0.1
-  done
-  DISPLAY=:$(cat "$tmp/display")
-  export DISPLAY
+  start_xvfb 1024x768 "$tmp" || fail "Xvfb did not start: $(cat "$tmp/xvfb.log")"
 }
 
 start_demo() {
