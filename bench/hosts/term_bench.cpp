@@ -50,12 +50,10 @@ PixelLayout layout() {
     return at;
 }
 
-void pixels(benchmark::State& state, PixelProtocol p, bool whole) {
-    Scene& s = scene();
-    if (!s.ok) return state.SkipWithError("model file missing");
-    if (p == PixelProtocol::sixel && !sixel_built()) return state.SkipWithError("built without libsixel");
-    PixelPainter painter(p);
-    const PixelLayout at = layout();
+// Times paint(out) over the turning model, a whole picture each time or only what changed
+// since the last, and counts the bytes it sends a picture.
+template <class Painter, class Paint>
+void time_paints(benchmark::State& state, Scene& s, Painter& painter, bool whole, Paint paint) {
     std::string out;
     size_t bytes = 0;
     for (auto _ : state) {
@@ -64,10 +62,21 @@ void pixels(benchmark::State& state, PixelProtocol p, bool whole) {
         if (whole) painter.invalidate();
         out.clear();
         state.ResumeTiming();
-        painter.paint(dos::video_memory(), dos::palette(), at, out);
+        paint(out);
         bytes += out.size();
     }
     state.counters["bytes"] = benchmark::Counter(static_cast<double>(bytes) / static_cast<double>(state.iterations()));
+}
+
+void pixels(benchmark::State& state, PixelProtocol p, bool whole) {
+    Scene& s = scene();
+    if (!s.ok) return state.SkipWithError("model file missing");
+    if (p == PixelProtocol::sixel && !sixel_built()) return state.SkipWithError("built without libsixel");
+    PixelPainter painter(p);
+    const PixelLayout at = layout();
+    time_paints(state, s, painter, whole, [&](std::string& out) {
+        painter.paint(dos::video_memory(), dos::palette(), at, out);
+    });
 }
 
 void cells(benchmark::State& state, bool whole) {
@@ -77,18 +86,9 @@ void cells(benchmark::State& state, bool whole) {
     std::string why;
     if (!glyphs.load_file(ZAV_FONT, why)) return state.SkipWithError(why.c_str());
     Painter painter(glyphs);
-    std::string out;
-    size_t bytes = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        s.turn();
-        if (whole) painter.invalidate();
-        out.clear();
-        state.ResumeTiming();
+    time_paints(state, s, painter, whole, [&](std::string& out) {
         painter.paint(dos::video_memory(), dos::palette(), 23, 7, out);
-        bytes += out.size();
-    }
-    state.counters["bytes"] = benchmark::Counter(static_cast<double>(bytes) / static_cast<double>(state.iterations()));
+    });
 }
 
 void BM_Sixel_Whole(benchmark::State& s) { pixels(s, PixelProtocol::sixel, true); }
