@@ -90,6 +90,50 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{"a\x1b[Ab", {'a', 0, 72, 'b'}}),
     bytes_case_name);
 
+// The terminal's answers to the start-up questions, when they come after the wait for them
+// (a slow link): none is a key, and what follows is read as typed. Any key ends the demo.
+INSTANTIATE_TEST_SUITE_P(
+    LateReplies, KeyTable,
+    testing::Values(Case{"\x1b[?1;0;256S", {}},                 // colour registers, not F4
+                    Case{"\x1b[?62;4c", {}},                    // device attributes
+                    Case{"\x1b[6;16;8t", {}},                   // cell size
+                    Case{"\x1b[>1;10;0c" "x", {'x'}},           // secondary attributes
+                    Case{"\x1b_Gi=31;OK\x1b\\", {}},           // kitty graphics
+                    Case{"\x1b_Gi=31;EINVAL:bad\x1b\\" "q", {'q'}},
+                    Case{"\x1b_Gi=31;OK\a" "y", {'y'}},          // ended by BEL
+                    Case{"\x1b_", {27, '_'}},                   // Esc, then '_' typed
+                    Case{"\x1b_x", {27, '_', 'x'}}),            // Alt+_, then x
+    bytes_case_name);
+
+// A reply cut across reads is still no key; one that never ends is given up once its bytes
+// stop coming, and what is typed then counts.
+TEST(KeyDecoderTiming, LateRepliesAcrossReads) {
+    const std::string reply = "\x1b_Gi=31;OK\x1b\\";
+    for (size_t cut = 1; cut < reply.size(); cut++) {
+        SCOPED_TRACE("cut at " + std::to_string(cut));
+        KeyDecoder d;
+        Codes got = feed(d, reply.substr(0, cut), 0);
+        const Codes rest = feed(d, reply.substr(cut) + "q", 1);
+        got.insert(got.end(), rest.begin(), rest.end());
+        d.tick(1 + KeyDecoder::esc_timeout_ms, got);
+        EXPECT_EQ(got, Codes{'q'});
+    }
+    KeyDecoder d;
+    EXPECT_EQ(feed(d, "\x1b_Gi=31;O", 0), Codes{});
+    Codes out;
+    d.tick(KeyDecoder::esc_timeout_ms, out);
+    EXPECT_EQ(out, Codes{});
+    EXPECT_EQ(feed(d, "y", 100), Codes{'y'});
+    EXPECT_FALSE(d.pending());
+    // Longer than any reply: dropped whole, however many reads it takes.
+    KeyDecoder big;
+    EXPECT_EQ(feed(big, "\x1b_G" + std::string(5000, 'A'), 0), Codes{});
+    EXPECT_EQ(feed(big, std::string(3000, 'B') + "\x1b\\" "z", 1), Codes{'z'});
+    // Its terminator cut between two reads.
+    EXPECT_EQ(feed(big, "\x1b_G" + std::string(5000, 'A') + "\x1b", 2), Codes{});
+    EXPECT_EQ(feed(big, "\\" "z", 3), Codes{'z'});
+}
+
 TEST(KeyDecoderTiming, SequenceSplitAcrossReadsIsOneKey) {
     KeyDecoder d;
     EXPECT_EQ(feed(d, "\x1b", 0), Codes{});

@@ -80,6 +80,16 @@ size_t utf8_length(unsigned char lead) {
 }
 
 constexpr size_t max_sequence = 16;   // longer CSI sequences are noise, dropped
+constexpr size_t max_reply = 4096;    // a graphics reply waits for its end up to this long
+
+// Where the string from `from` on ends: past its ESC \ or BEL; npos while it has not.
+size_t string_end(const std::string& s, size_t from) {
+    for (size_t k = from; k < s.size(); k++) {
+        if (s[k] == '\a') return k + 1;
+        if (s[k] == '\x1b' && k + 1 < s.size() && s[k + 1] == '\\') return k + 2;
+    }
+    return std::string::npos;
+}
 
 }  // namespace
 
@@ -94,8 +104,8 @@ void KeyDecoder::feed(const unsigned char* bytes, size_t n, uint64_t now_ms, std
 }
 
 void KeyDecoder::tick(uint64_t now_ms, std::vector<int>& out) {
-    // An overlong sequence that stops coming has ended: what comes next is typed.
-    if (discarding_ && pend_.empty() && now_ms - since_ms_ >= esc_timeout_ms) discarding_ = false;
+    // An overlong sequence or reply that stops coming has ended: what comes next is typed.
+    if (pend_.empty() && now_ms - since_ms_ >= esc_timeout_ms) discarding_ = in_reply_ = false;
     if (!pend_.empty() && now_ms - since_ms_ >= esc_timeout_ms) drain(out, true);
 }
 
@@ -105,6 +115,18 @@ void KeyDecoder::drain(std::vector<int>& out, bool timed_out) {
     auto at = [&](size_t k) { return static_cast<unsigned char>(pend_[k]); };
     while (i < len) {
         const unsigned char c = at(i);
+        if (in_reply_) {
+            const size_t end = string_end(pend_, i);
+            if (end != std::string::npos) {
+                in_reply_ = false;
+                i = end;
+            } else {
+                // Keep a last ESC: the terminator may be cut between two reads.
+                i = len - (at(len - 1) == 0x1B && !timed_out ? 1 : 0);
+                if (i < len) break;
+            }
+            continue;
+        }
         if (discarding_) {
             // The rest of an overlong sequence, through its final byte; a byte that no
             // sequence holds ends it too, and is read as itself.
@@ -124,6 +146,21 @@ void KeyDecoder::drain(std::vector<int>& out, bool timed_out) {
                 continue;
             }
             const unsigned char kind = at(i + 1);
+            // ESC _ G: the terminal's answer to the graphics question, come after the wait
+            // for it; dropped through its end. ESC _ and anything else is Alt+_.
+            if (kind == '_' && i + 2 >= len && !timed_out) break;
+            if (kind == '_' && i + 2 < len && at(i + 2) == 'G') {
+                const size_t end = string_end(pend_, i + 3);
+                if (end != std::string::npos) {
+                    i = end;
+                    continue;
+                }
+                if (!timed_out && len - i < max_reply) break;   // wait for the rest
+                // Overlong: dropped, and the rest as it comes (or, timed out, given up).
+                in_reply_ = !timed_out;
+                i = timed_out ? len : i + 3;
+                continue;
+            }
             if (kind == '[' || kind == 'O') {
                 // Find the final byte: SS3 has it next; CSI after its parameters.
                 size_t j = i + 2;
@@ -154,6 +191,9 @@ void KeyDecoder::drain(std::vector<int>& out, bool timed_out) {
                 if (kind == 'O') {
                     key = letter_key(f);
                     if (!key) ch = keypad_char(f);
+                } else if (at(i + 2) >= '<' && at(i + 2) <= '?') {
+                    // A private marker: a report of the terminal's (colour registers,
+                    // device attributes), never a key.
                 } else if (at(i + 2) == '[') {
                     if (f >= 'A' && f <= 'E') key = F1 + (f - 'A');
                 } else if (f == '~') {

@@ -30,6 +30,7 @@ private:
     std::string pend_;
     uint64_t since_ms_ = 0;    // when pend_ began, or the last bytes came while discarding
     bool discarding_ = false;  // inside an overlong sequence: its bytes are dropped
+    bool in_reply_ = false;    // inside an overlong graphics reply: dropped through its end
 };
 
 }  // namespace dos::term
