@@ -19,6 +19,10 @@ extern unsigned char border_tab[16][6];
 /// The interior, columns 1 to xsize - 2 of rows 1 to ysize - 2, is the derived class's.
 class VanillaWindow : public TextWindow {
 public:
+    /// The largest store, in cells (4,096 x 4,096, two bytes a cell): a window of more is
+    /// built as an invalid window of one cell, which never opens.
+    static constexpr uint64_t max_store_cells = uint64_t{1} << 24;
+
     /// Corners in any order, the border style (0 or 16 and up: style 5) and its attribute.
     /// Allocates the store; the interior starts as spaces in the border attribute.
     VanillaWindow(unsigned x1, unsigned y1, unsigned x2, unsigned y2, unsigned char style,

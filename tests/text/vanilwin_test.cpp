@@ -154,6 +154,25 @@ TEST_F(BorderTest, RectangleWithNoSixteenBitSizeIsNeverShown) {
         for (unsigned x = 0; x < 53; x++) ASSERT_TRUE(screen.shows(x, y, 32, 7)) << x << "," << y;
 }
 
+// Past 2^24 cells the store is not made: the window is an invalid one of one cell.
+TEST_F(BorderTest, StoreHasTheWholeSizeOrTheWindowIsRefused) {
+    const struct {
+        unsigned x2, y2;
+        bool kept;
+    } cases[] = {{4095, 4095, true}, {4096, 4095, false}, {65534, 255, true}, {65534, 256, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.x2 + 1 << " x " << c.y2 + 1 << " cells");
+        VanillaWindow w(0, 0, c.x2, c.y2, 2, 0x1E);
+        EXPECT_EQ(w.is_valid(), c.kept ? 1 : 0);
+        EXPECT_EQ(w.get_xsize(), c.kept ? c.x2 + 1 : 1u);
+        EXPECT_EQ(w.get_ysize(), c.kept ? c.y2 + 1 : 1u);
+        EXPECT_EQ(w.char_at(c.x2, c.y2), c.kept ? 0xD9 : 32);   // the bottom-right corner
+        w.open();
+        EXPECT_EQ(w.is_opened(), c.kept ? 1 : 0);
+        w.close();
+    }
+}
+
 TEST_F(BorderTest, BareTextWindowHasNoStoreAndDrawsNothing) {
     TextWindow t(2, 2, 8, 8);
     t.open();
