@@ -1,15 +1,15 @@
 #!/bin/sh
 # The whole demo loop on the headless host, every instruction set against the reference: for
 # each of the three models (the shipped one, the one-colour benchmark sphere, the sphere with
-# no two neighbouring faces in one colour) zavrec runs N frames (default 100,000) with each
-# set the processor has, turn about on one processor, for R rounds (default 5). Printed: the
+# no two neighbouring faces in one colour) zavrec runs N frames (default 50,000) with each
+# set the processor has, turn about on one processor, for R rounds (default 9). Printed: the
 # median frames/s of each set, and the median of the per-round ratios set / reference (the
 # processors change speed from minute to minute; a ratio within one round is the figure).
 # Usage: bench/demo_fps.sh [bin-dir] [frames] [rounds] [cpu]
 set -eu
 bin=$(cd "${1:-build/bin}" && pwd)
-frames=${2:-100000}
-rounds=${3:-5}
+frames=${2:-50000}
+rounds=${3:-9}
 cpu=${4:-2}
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
@@ -20,10 +20,16 @@ for isa in reference sse2 avx2 avx512; do
 done
 . "$here/demo_models.sh"
 demo_models "$work" "$bin" "$here"
-# One line per run: model isa round seconds.
+reversed=""
+for isa in $isas; do reversed="$isa $reversed"; done
+# One line per run: model isa round seconds. Each model's sets run one after the other, in
+# turn forwards and backwards, so that a drift of the processor's speed within a round
+# favours no set.
 for round in $(seq "$rounds"); do
+  order=$isas
+  [ $((round % 2)) -eq 0 ] && order=$reversed
   for label in $MODELS; do
-    for isa in $isas; do
+    for isa in $order; do
       start=$(date +%s.%N)
       (cd "$work/$label" && taskset -c "$cpu" "$bin/zavrec" --isa "$isa" --key "$frames:q" >/dev/null 2>&1)
       end=$(date +%s.%N)
