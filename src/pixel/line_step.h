@@ -1,6 +1,6 @@
-// The line stepper shared by run_line and the model window's edge loop: one loop for every
-// direction, with no branch inside it and no division for the slope in windows of usual size;
-// and the model window's planner of four lines at a time.
+// The model window's line stepper: one loop for every direction, with no branch inside it
+// and no division for the slope in windows of usual size; and its planner of four lines at a
+// time.
 #pragma once
 
 #include <cstddef>
