@@ -1,24 +1,32 @@
 #!/bin/sh
-# End to end, the terminal host's pixels: zavdemo in xterm started as a VT340 (sixel
-# graphics, 256 colour registers) on a virtual X display. A screenshot of the xterm window
-# must show the picture at 4:3, its text window as the recorder draws it and its model
-# window as one of the recorder's frames (match_frame.py finds the scale and offset from the
-# picture); quitting must leave no picture behind and end with status 0.
+# End to end, the terminal host's pixels in a real terminal on a virtual X display: xterm
+# started as a VT340 (sixel graphics, 256 colour registers), or kitty (its graphics
+# protocol). A screenshot of the terminal's window must show the picture at 4:3, its text
+# window as the recorder draws it and its model window as one of the recorder's frames
+# (match_frame.py finds the scale and offset from the picture); quitting must leave no
+# picture behind and end with status 0.
 #
-# Usage: term_xterm.sh BIN_DIR. Exit 0 pass, 1 fail, 77 skipped (a tool is missing).
-# Needs (Debian): xterm, xvfb, xdotool, x11-apps (xwd), netpbm, python3.
+# Usage: term_x11.sh BIN_DIR xterm|kitty. Exit 0 pass, 1 fail, 77 skipped (a tool is
+# missing).
+# Needs (Debian): xterm or kitty, xvfb, xdotool, x11-apps (xwd), netpbm, python3.
 set -u
 
-bin=${1:?usage: term_xterm.sh BIN_DIR}
+bin=${1:?usage: term_x11.sh BIN_DIR xterm|kitty}
+terminal=${2:?usage: term_x11.sh BIN_DIR xterm|kitty}
+name=term_$terminal
 here=$(cd "$(dirname "$0")" && pwd)
-for tool in xterm Xvfb xdotool xwd xwdtopnm pngtopnm python3; do
+case $terminal in
+  xterm | kitty) ;;
+  *) echo "$name: FAIL: no such terminal here: $terminal"; exit 1 ;;
+esac
+for tool in "$terminal" Xvfb xdotool xwd xwdtopnm pngtopnm python3; do
   if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "term_xterm: skipped: $tool is not installed"
+    echo "$name: skipped: $tool is not installed"
     exit 77
   fi
 done
 for f in zavdemo zavrec; do
-  [ -x "$bin/$f" ] || { echo "term_xterm: FAIL: no $bin/$f"; exit 1; }
+  [ -x "$bin/$f" ] || { echo "$name: FAIL: no $bin/$f"; exit 1; }
 done
 bin=$(cd "$bin" && pwd)
 
@@ -32,7 +40,7 @@ trap cleanup EXIT
 trap 'exit 1' INT TERM HUP
 
 fail() {
-  echo "term_xterm: FAIL: $*"
+  echo "$name: FAIL: $*"
   [ -s "$tmp/stderr" ] && { echo "--- zavdemo said:"; cat "$tmp/stderr"; }
   exit 1
 }
@@ -51,7 +59,6 @@ for n in 1 $(seq 30 53); do pngtopnm "$tmp/f$n.png" >"$tmp/f$n.ppm" 2>/dev/null 
 . "$here/../support/xvfb.sh"
 start_xvfb 1024x768 "$tmp" || fail "Xvfb did not start: $(cat "$tmp/xvfb.log")"
 
-# 110x40 cells of the 6x13 font: room for the picture at scale 2 (640x480).
 bg=ff00ff
 cat >"$tmp/run.sh" <<EOS
 cd '$bin'
@@ -59,15 +66,23 @@ env -u DISPLAY ZAV_TERM_GRAPHICS='${ZAV_E2E_GRAPHICS-}' ./zavdemo 2>'$tmp/stderr
 echo \$? >'$tmp/status'
 sleep 30
 EOS
-xterm -ti vt340 -xrm 'XTerm*decTerminalID: vt340' -xrm 'XTerm*numColorRegisters: 256' \
-  -fn fixed -geometry 110x40+0+0 -bg "#$bg" -fg black -e sh "$tmp/run.sh" &
+# Room for the picture at scale 2 (640x480): xterm 110x40 cells of the 6x13 font; kitty
+# 800x600 pixels, drawn with the processor (Mesa) on the virtual display.
+if [ "$terminal" = xterm ]; then
+  xterm -ti vt340 -xrm 'XTerm*decTerminalID: vt340' -xrm 'XTerm*numColorRegisters: 256' \
+    -fn fixed -geometry 110x40+0+0 -bg "#$bg" -fg black -e sh "$tmp/run.sh" &
+else
+  kitty --config NONE -o font_size=10 -o "background=#$bg" -o foreground=black \
+    -o remember_window_size=no -o initial_window_width=800 -o initial_window_height=600 \
+    sh "$tmp/run.sh" >"$tmp/terminal.log" 2>&1 &
+fi
 win=""
 n=0
 while [ -z "$win" ]; do
   n=$((n + 1))
-  [ "$n" -gt 100 ] && fail "no xterm window within 10 s"
+  [ "$n" -gt 100 ] && fail "no $terminal window within 10 s"
   sleep 0.1
-  win=$(xdotool search --class xterm 2>/dev/null | head -n 1)
+  win=$(xdotool search --onlyvisible --class "$terminal" 2>/dev/null | head -n 1)
 done
 
 shot() {
@@ -79,21 +94,30 @@ sleep 2
 ok=""
 for try in 1 2 3 4 5 6 7 8 9 10; do
   [ -e "$tmp/status" ] && fail "zavdemo ended at once with status $(cat "$tmp/status")"
-  shot || fail "no screenshot"
+  # A window only just shown may not give a picture yet.
+  if ! shot; then
+    sleep 0.3
+    continue
+  fi
   if python3 "$here/match_frame.py" "$tmp/shot.ppm" "$bg" $frames >"$tmp/match" 2>&1; then
     ok=1
     break
   fi
   sleep 0.3
 done
+[ -e "$tmp/match" ] || fail "no screenshot of the $terminal window"
 cat "$tmp/match"
-[ -n "$ok" ] || fail "the picture in xterm is not the recorder's"
+[ -n "$ok" ] || fail "the picture in $terminal is not the recorder's"
 
-# Quit (the statistics window, then any key); the picture must go with the program.
+# Quit (the statistics window, then any key); the picture must go with the program. Kitty
+# takes only real key events, to its focused window.
 xdotool windowfocus --sync "$win" 2>/dev/null || true
-xdotool key --window "$win" q
+press() {
+  if [ "$terminal" = xterm ]; then xdotool key --window "$win" "$1"; else xdotool key "$1"; fi
+}
+press q
 sleep 0.5
-xdotool key --window "$win" q
+press q
 n=0
 until [ -e "$tmp/status" ]; do
   n=$((n + 1))
@@ -114,7 +138,7 @@ bg = bytes.fromhex(sys.argv[2])
 print(sum(1 for y in range(2, h - 2) for x in range(2, w - 2) if px[3 * (y * w + x):3 * (y * w + x) + 3] != bg))
 EOP
 )
-# The shell's cursor, a cell of 6x13, may be all that is left.
-[ "$left" -le 100 ] || fail "$left pixels of the picture are left on the screen after the end"
-echo "term_xterm: passed"
+# The shell's cursor, a cell of 6x13 (8x19 in kitty), may be all that is left.
+[ "$left" -le 160 ] || fail "$left pixels of the picture are left on the screen after the end"
+echo "$name: passed"
 exit 0
