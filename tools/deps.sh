@@ -9,7 +9,7 @@
 set -eu
 build="g++ cmake make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libpng-dev libgif-dev libsdl2-dev libsixel-dev"
 docs="doxygen"
-test="$docs python3 clang libclang-rt-dev xvfb xauth xdotool tmux xterm kitty x11-apps netpbm procps"
+test="$docs python3 clang libclang-rt-dev xvfb xauth xdotool openbox tmux xterm kitty x11-apps x11-utils netpbm procps"
 web="$test emscripten chromium"
 case "${1:-build}" in
   build) want=$build ;;

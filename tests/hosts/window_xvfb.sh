@@ -89,9 +89,13 @@ check_end() {
 
 start_display
 start_demo
-xdotool key --window "$(head -n 1 "$tmp/window")" q
+# Real key events (XTEST) to the focused window. Sent to the window by id instead, a key
+# whose press ends the demo has its release refused (the window is gone), and on a loaded
+# machine the next demo on this display was seen to quit at once, as if keys still came.
+xdotool windowfocus --sync "$(head -n 1 "$tmp/window")" 2>/dev/null || true
+xdotool key q
 sleep 0.5
-xdotool key --window "$(head -n 1 "$tmp/window")" space
+xdotool key space
 check_end 0 "the quit keys"
 
 start_demo

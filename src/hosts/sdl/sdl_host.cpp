@@ -89,6 +89,7 @@ std::string sdl_error() {
 constexpr int audio_rate = 44100;
 constexpr int16_t audio_level = 4000;   // a quarter of full scale: a speaker, not an alarm
 constexpr uint64_t frame_us = 14000;    // about 70 pictures a second
+constexpr uint64_t frame_wait_us = 1000000;   // how long a window manager may take to frame
 
 // What the program's thread and the display thread share, under one lock.
 struct Shared {
@@ -223,22 +224,25 @@ private:
         return Rect{0, 0, 960, 720};
     }
 
-    // Once shown, the window manager has framed the window: if the frame no longer fits the
-    // usable area, the window shrinks to what does, in the middle of it.
-    void fit_frame() {
+    // Once shown, the window manager frames the window, a moment later: if the frame does
+    // not fit the usable area, the window shrinks to what does, in the middle of it. False
+    // while no frame is known (none yet, or no window manager).
+    bool fit_frame() {
         const int display = SDL_GetWindowDisplayIndex(window_);
         SDL_Rect usable;
         int top = 0, left = 0, bottom = 0, right = 0;
         if (display < 0 || SDL_GetDisplayUsableBounds(display, &usable) != 0 ||
-            SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0)
-            return;   // no frame known: the first size stands
+            SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0 ||
+            top + left + bottom + right == 0)
+            return false;
         int w = 0, h = 0;
         SDL_GetWindowSize(window_, &w, &h);
-        if (w + left + right <= usable.w && h + top + bottom <= usable.h) return;
+        if (w + left + right <= usable.w && h + top + bottom <= usable.h) return true;
         const Rect r = fit_picture(usable.w - left - right, usable.h - top - bottom);
-        if (r.w <= 0 || r.h <= 0) return;
+        if (r.w <= 0 || r.h <= 0) return true;
         SDL_SetWindowSize(window_, r.w, r.h);
         SDL_SetWindowPosition(window_, usable.x + left + r.x, usable.y + top + r.y);
+        return true;
     }
 
     void close() {
@@ -258,6 +262,7 @@ private:
         uint64_t seen = ~uint64_t{0};
         uint64_t next_present = 0;
         bool dirty = true, shown = false;
+        uint64_t frame_until = 0;   // while the window manager may still frame the window
         for (;;) {
             const uint64_t now = mono_us();
             const uint64_t wait = next_present > now ? (next_present - now) / 1000 : 0;
@@ -271,9 +276,10 @@ private:
                 if (s_.stop || s_.x_error.load()) return;
                 if (s_.show && !shown) {
                     SDL_ShowWindow(window_);
-                    fit_frame();
+                    frame_until = now + frame_wait_us;
                     shown = dirty = true;
                 }
+                if (frame_until && (fit_frame() || now >= frame_until)) frame_until = 0;
                 if (s_.picture.seq != seen) {
                     seen = s_.picture.seq;
                     std::memcpy(fb_, s_.picture.fb, sizeof fb_);

@@ -1,0 +1,109 @@
+#!/bin/sh
+# End to end, the window host under a window manager (openbox on a virtual X display of
+# 1280x1024, whose frame adds a title bar and borders): the framed window must lie wholly
+# on the screen, 4:3 within a pixel; Alt+Enter must make it cover the whole screen, and
+# again give back the framed window as it was; the quit keys then end the demo with status 0.
+#
+# Usage: sdl_wm.sh BIN_DIR. Exit 0 pass, 1 fail, 77 skipped (a tool is missing).
+# Needs (Debian): xvfb, xdotool, openbox, x11-utils (xprop, xwininfo).
+set -u
+
+bin=${1:?usage: sdl_wm.sh BIN_DIR}
+here=$(cd "$(dirname "$0")" && pwd)
+for tool in Xvfb xdotool openbox xprop xwininfo; do
+  if ! command -v "$tool" >/dev/null 2>&1; then
+    echo "sdl_wm: skipped: $tool is not installed"
+    exit 77
+  fi
+done
+[ -x "$bin/zavdemo" ] || { echo "sdl_wm: FAIL: no $bin/zavdemo"; exit 1; }
+bin=$(cd "$bin" && pwd)
+
+tmp=$(mktemp -d)
+xvfb_pid=""
+wm_pid=""
+demo_pid=""
+cleanup() {
+  [ -n "$demo_pid" ] && kill "$demo_pid" 2>/dev/null
+  [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+  rm -rf "$tmp"
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM HUP
+export SDL_AUDIODRIVER=dummy
+
+fail() {
+  echo "sdl_wm: FAIL: $*"
+  [ -s "$tmp/demo.err" ] && { echo "--- zavdemo said:"; head -40 "$tmp/demo.err"; }
+  exit 1
+}
+
+. "$here/../support/xvfb.sh"
+start_xvfb 1280x1024 "$tmp" || fail "Xvfb did not start: $(cat "$tmp/xvfb.log")"
+openbox >"$tmp/wm.log" 2>&1 &
+wm_pid=$!
+n=0
+until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+  n=$((n + 1))
+  [ "$n" -gt 100 ] && fail "openbox did not start within 10 s: $(cat "$tmp/wm.log")"
+  sleep 0.1
+done
+
+(cd "$bin" && exec ./zavdemo) </dev/null >/dev/null 2>"$tmp/demo.err" &
+demo_pid=$!
+win=""
+n=0
+while [ -z "$win" ]; do
+  n=$((n + 1))
+  [ "$n" -gt 200 ] && fail "no window within 20 s"
+  kill -0 "$demo_pid" 2>/dev/null || fail "zavdemo ended before its window showed"
+  sleep 0.1
+  win=$(xdotool search --onlyvisible --name '^ZAV$' 2>/dev/null | head -n 1)
+done
+sleep 1.5   # framed, and fitted to the frame
+
+# "x y width height" of the window, without its frame.
+geometry() {
+  xwininfo -id "$win" | awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
+    /^ *Width:/ { w = $NF } /^ *Height:/ { h = $NF } END { print x, y, w, h }'
+}
+# The frame's left, right, top and bottom.
+extents=$(xprop -id "$win" _NET_FRAME_EXTENTS | sed -n 's/.*= *//p' | tr -d ',')
+[ -n "$extents" ] || fail "openbox gave the window no frame"
+framed=$(geometry)
+echo "framed window: $framed, frame $extents"
+# shellcheck disable=SC2086
+set -- $framed $extents
+awk -v x="$1" -v y="$2" -v w="$3" -v h="$4" -v l="$5" -v r="$6" -v t="$7" -v b="$8" 'BEGIN {
+  if (x - l < 0 || y - t < 0 || x + w + r > 1280 || y + h + b > 1024) { print "off the screen"; exit 1 }
+  if (w * 3 - h * 4 > 4 || h * 4 - w * 3 > 4) { print "not 4:3"; exit 1 }
+}' || fail "the framed window does not lie on the screen at 4:3"
+
+xdotool windowactivate --sync "$win" 2>/dev/null || true
+xdotool key alt+Return
+sleep 1.5
+full=$(geometry)
+echo "after Alt+Enter: $full"
+[ "$full" = "0 0 1280 1024" ] || fail "Alt+Enter did not make the window cover the screen"
+xdotool key alt+Return
+sleep 1.5
+back=$(geometry)
+echo "after Alt+Enter again: $back"
+[ "$back" = "$framed" ] || fail "Alt+Enter again did not give back the framed window"
+
+xdotool key q
+sleep 0.5
+xdotool key q
+n=0
+while kill -0 "$demo_pid" 2>/dev/null; do
+  n=$((n + 1))
+  [ "$n" -gt 100 ] && fail "zavdemo still running 10 s after the quit keys"
+  sleep 0.1
+done
+wait "$demo_pid"
+status=$?
+demo_pid=""
+[ "$status" = 0 ] || fail "zavdemo exited with status $status"
+echo "sdl_wm: passed"
+exit 0
