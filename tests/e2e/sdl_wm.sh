@@ -10,12 +10,8 @@ set -u
 
 bin=${1:?usage: sdl_wm.sh BIN_DIR}
 here=$(cd "$(dirname "$0")" && pwd)
-for tool in Xvfb xdotool openbox xprop xwininfo; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "sdl_wm: skipped: $tool is not installed"
-    exit 77
-  fi
-done
+. "$here/../support/tools.sh"
+need_tools sdl_wm Xvfb xdotool openbox xprop xwininfo
 [ -x "$bin/zavdemo" ] || { echo "sdl_wm: FAIL: no $bin/zavdemo"; exit 1; }
 bin=$(cd "$bin" && pwd)
 

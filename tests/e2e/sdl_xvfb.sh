@@ -20,12 +20,8 @@ ZAV_E2E_MIN_LIT=${ZAV_E2E_MIN_LIT-10}
 
 bin=${1:?usage: sdl_xvfb.sh BIN_DIR}
 here=$(cd "$(dirname "$0")" && pwd)
-for tool in Xvfb xdotool xwd xwdtopnm pamfile ppmhist awk; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "sdl_xvfb: skipped: $tool is not installed"
-    exit 77
-  fi
-done
+. "$here/../support/tools.sh"
+need_tools sdl_xvfb Xvfb xdotool xwd xwdtopnm pamfile ppmhist awk
 if [ ! -x "$bin/zavdemo" ]; then
   echo "sdl_xvfb: FAIL: no $bin/zavdemo"
   exit 1

@@ -10,7 +10,8 @@
 set -u
 bin=${1:?usage: term_model.sh BIN_DIR}
 here=$(cd "$(dirname "$0")" && pwd)
-command -v python3 >/dev/null 2>&1 || { echo "term_model: skipped: python3 is not installed"; exit 77; }
+. "$here/../support/tools.sh"
+need_tools term_model python3
 for mode in kitty sixel blocks; do
   out=$(python3 "$here/../../bench/term_pixels.py" "$bin" "$mode" 2) ||
     { echo "term_model: FAIL: $mode: $out"; exit 1; }

@@ -29,10 +29,8 @@ ZAV_E2E_END_KEYS=${ZAV_E2E_END_KEYS-"q q"}
 
 bin=${1:?usage: term_tmux.sh BIN_DIR}
 here=$(cd "$(dirname "$0")" && pwd)
-if ! command -v tmux >/dev/null 2>&1; then
-  echo "term_tmux: skipped: tmux is not installed"
-  exit 77
-fi
+. "$here/../support/tools.sh"
+need_tools term_tmux tmux
 if [ ! -x "$bin/zavdemo" ]; then
   echo "term_tmux: FAIL: no $bin/zavdemo"
   exit 1

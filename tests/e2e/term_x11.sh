@@ -19,12 +19,8 @@ case $terminal in
   xterm | kitty) ;;
   *) echo "$name: FAIL: no such terminal here: $terminal"; exit 1 ;;
 esac
-for tool in "$terminal" Xvfb xdotool xwd xwdtopnm pngtopnm python3; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "$name: skipped: $tool is not installed"
-    exit 77
-  fi
-done
+. "$here/../support/tools.sh"
+need_tools "$name" "$terminal" Xvfb xdotool xwd xwdtopnm pngtopnm python3
 for f in zavdemo zavrec; do
   [ -x "$bin/$f" ] || { echo "$name: FAIL: no $bin/$f"; exit 1; }
 done

@@ -14,12 +14,8 @@ set -u
 
 bin=${1:?usage: window_xvfb.sh BIN_DIR}
 here=$(cd "$(dirname "$0")" && pwd)
-for tool in Xvfb xdotool; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "window_xvfb: skipped: $tool is not installed"
-    exit 77
-  fi
-done
+. "$here/../support/tools.sh"
+need_tools window_xvfb Xvfb xdotool
 [ -x "$bin/zavdemo" ] || { echo "window_xvfb: FAIL: no $bin/zavdemo"; exit 1; }
 bin=$(cd "$bin" && pwd)
 
