@@ -91,14 +91,7 @@ echo "after Alt+Enter again: $back"
 xdotool key q
 sleep 0.5
 xdotool key q
-n=0
-while kill -0 "$demo_pid" 2>/dev/null; do
-  n=$((n + 1))
-  [ "$n" -gt 100 ] && fail "zavdemo still running 10 s after the quit keys"
-  sleep 0.1
-done
-wait "$demo_pid"
-status=$?
+await_exit "$demo_pid" 100 || fail "zavdemo still running 10 s after the quit keys"
 demo_pid=""
 [ "$status" = 0 ] || fail "zavdemo exited with status $status"
 echo "sdl_wm: passed"

@@ -51,16 +51,8 @@ running() { kill -0 "$demo_pid" 2>/dev/null; }
 
 # Wait up to $1 tenths of a second for the demo to end; its status in $status.
 wait_end() {
-  n=0
-  while running; do
-    n=$((n + 1))
-    [ "$n" -gt "$1" ] && return 1
-    sleep 0.1
-  done
-  wait "$demo_pid"
-  status=$?
+  await_exit "$demo_pid" "$1" || return 1
   demo_pid=""
-  return 0
 }
 
 # The display: our own server, so we know it is gone at the end.

@@ -118,12 +118,7 @@ demo_pid() { pgrep -P "$(cat "$tmp/run.pid")" -x zavdemo; }
 
 # The demo has ended with status $1 and given the terminal back as it found it.
 check_ended() {
-  n=0
-  until [ -e "$tmp/status" ]; do
-    n=$((n + 1))
-    [ "$n" -gt 50 ] && fail "zavdemo still running 5 s after $2"
-    sleep 0.1
-  done
+  await_file "$tmp/status" 50 || fail "zavdemo still running 5 s after $2"
   status=$(cat "$tmp/status")
   [ "$status" = "$1" ] || fail "zavdemo exited with status $status after $2, want $1"
   [ "$(pane '#{alternate_on}')" = 0 ] || fail "still on the alternate screen after $2"

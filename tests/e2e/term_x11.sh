@@ -114,12 +114,7 @@ press() {
 press q
 sleep 0.5
 press q
-n=0
-until [ -e "$tmp/status" ]; do
-  n=$((n + 1))
-  [ "$n" -gt 50 ] && fail "zavdemo still running 5 s after the quit keys"
-  sleep 0.1
-done
+await_file "$tmp/status" 50 || fail "zavdemo still running 5 s after the quit keys"
 [ "$(cat "$tmp/status")" = 0 ] || fail "zavdemo exited with status $(cat "$tmp/status")"
 sleep 0.3
 shot || fail "no screenshot after the end"

@@ -63,14 +63,7 @@ start_demo() {
 
 # $1 the status wanted, $2 what ended it.
 check_end() {
-  n=0
-  while kill -0 "$demo_pid" 2>/dev/null; do
-    n=$((n + 1))
-    [ "$n" -gt 150 ] && fail "zavdemo still running 15 s after $2"
-    sleep 0.1
-  done
-  wait "$demo_pid"
-  status=$?
+  await_exit "$demo_pid" 150 || fail "zavdemo still running 15 s after $2"
   demo_pid=""
   [ "$status" = "$1" ] || fail "zavdemo exited with status $status after $2, want $1"
   if grep -E -q 'ERROR: AddressSanitizer|ThreadSanitizer|runtime error|pure virtual' "$tmp/demo.err"; then

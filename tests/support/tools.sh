@@ -10,3 +10,27 @@ need_tools() {
     exit 77
   done
 }
+
+# await_exit PID TENTHS: waits up to TENTHS tenths of a second for PID, a child of this
+# shell, to end, and leaves its exit status in $status; 1 when it is still running.
+await_exit() {
+  _n=0
+  while kill -0 "$1" 2>/dev/null; do
+    _n=$((_n + 1))
+    [ "$_n" -gt "$2" ] && return 1
+    sleep 0.1
+  done
+  wait "$1"
+  status=$?
+}
+
+# await_file FILE TENTHS: waits up to TENTHS tenths of a second for FILE to appear (a script
+# run in a terminal writes its program's status there); 1 when it has not.
+await_file() {
+  _n=0
+  until [ -e "$1" ]; do
+    _n=$((_n + 1))
+    [ "$_n" -gt "$2" ] && return 1
+    sleep 0.1
+  done
+}
