@@ -85,10 +85,12 @@ shot() {
   xwd -id "$win" -silent >"$tmp/shot.xwd" 2>/dev/null && xwdtopnm "$tmp/shot.xwd" >"$tmp/shot.ppm" 2>/dev/null
 }
 
-# The picture, taken a few times: a screenshot may fall between two bands of an update.
+# The picture, taken until it matches, for up to about ten seconds: a screenshot may fall
+# between two bands of an update, and on a loaded machine kitty (drawing with the processor)
+# takes seconds to show the first picture whole.
 sleep 2
 ok=""
-for try in 1 2 3 4 5 6 7 8 9 10; do
+for try in $(seq 30); do
   [ -e "$tmp/status" ] && fail "zavdemo ended at once with status $(cat "$tmp/status")"
   # A window only just shown may not give a picture yet.
   if ! shot; then
