@@ -226,8 +226,10 @@ private:
 
     // Once shown, the window manager frames the window, a moment later: if the frame does
     // not fit the usable area, the window shrinks to what does, in the middle of it. False
-    // while no frame is known (none yet, or no window manager).
+    // while no frame is known (none yet, or no window manager). A window made full screen
+    // meanwhile is left as it is.
     bool fit_frame() {
+        if (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) return true;
         const int display = SDL_GetWindowDisplayIndex(window_);
         SDL_Rect usable;
         int top = 0, left = 0, bottom = 0, right = 0;
