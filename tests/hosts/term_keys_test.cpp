@@ -118,12 +118,24 @@ TEST(KeyDecoderTiming, LateRepliesAcrossReads) {
         d.tick(1 + KeyDecoder::esc_timeout_ms, got);
         EXPECT_EQ(got, Codes{'q'});
     }
+    // Its pieces a slow link's half second apart: still no key.
+    KeyDecoder slow;
+    EXPECT_EQ(feed(slow, "\x1b_Gi=31;O", 0), Codes{});
+    Codes got;
+    slow.tick(500, got);
+    EXPECT_EQ(feed(slow, "K\x1b\\", 500), Codes{});
+    slow.tick(600, got);
+    EXPECT_EQ(got, Codes{});
+    EXPECT_EQ(feed(slow, "q", 700), Codes{'q'});
+    // Its end never comes: given up after the reply's wait.
     KeyDecoder d;
     EXPECT_EQ(feed(d, "\x1b_Gi=31;O", 0), Codes{});
     Codes out;
-    d.tick(KeyDecoder::esc_timeout_ms, out);
+    d.tick(KeyDecoder::reply_timeout_ms - 1, out);
+    EXPECT_TRUE(d.pending());
+    d.tick(KeyDecoder::reply_timeout_ms, out);
     EXPECT_EQ(out, Codes{});
-    EXPECT_EQ(feed(d, "y", 100), Codes{'y'});
+    EXPECT_EQ(feed(d, "y", KeyDecoder::reply_timeout_ms + 1), Codes{'y'});
     EXPECT_FALSE(d.pending());
     // Longer than any reply: dropped whole, however many reads it takes.
     KeyDecoder big;

@@ -105,8 +105,10 @@ void KeyDecoder::feed(const unsigned char* bytes, size_t n, uint64_t now_ms, std
 
 void KeyDecoder::tick(uint64_t now_ms, std::vector<int>& out) {
     // An overlong sequence or reply that stops coming has ended: what comes next is typed.
-    if (pend_.empty() && now_ms - since_ms_ >= esc_timeout_ms) discarding_ = in_reply_ = false;
-    if (!pend_.empty() && now_ms - since_ms_ >= esc_timeout_ms) drain(out, true);
+    const bool reply = in_reply_ || pend_.compare(0, 3, "\x1b_G") == 0;
+    const uint64_t wait = reply ? reply_timeout_ms : esc_timeout_ms;
+    if (pend_.empty() && now_ms - since_ms_ >= wait) discarding_ = in_reply_ = false;
+    if (!pend_.empty() && now_ms - since_ms_ >= wait) drain(out, true);
 }
 
 void KeyDecoder::drain(std::vector<int>& out, bool timed_out) {

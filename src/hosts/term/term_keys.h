@@ -18,6 +18,8 @@ namespace dos::term {
 class KeyDecoder {
 public:
     static constexpr unsigned esc_timeout_ms = 40;
+    // A graphics reply (ESC _ G ...) may come in pieces over a slow link: it waits this long.
+    static constexpr unsigned reply_timeout_ms = 1000;
 
     // Bytes read at time now_ms; the key codes they complete are appended to out.
     void feed(const unsigned char* bytes, size_t n, uint64_t now_ms, std::vector<int>& out);
