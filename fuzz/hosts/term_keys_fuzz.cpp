@@ -1,7 +1,7 @@
 // The key decoder on any bytes: the first byte of the input picks where the rest is cut into
 // reads. Whatever the cuts, the keys are the same as for the bytes read at once; every code
-// is a byte; nothing is left waiting once the timeout has passed; and no byte gives more than
-// two codes.
+// is a byte; nothing is left waiting once the longest wait (a graphics reply's) has passed;
+// and no byte gives more than two codes.
 #include "hosts/term/term_keys.h"
 
 #include <cstdint>
@@ -20,8 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     KeyDecoder a, b;
     a.feed(bytes, n, 0, whole);
     for (size_t at = 0; at < n; at += cut) b.feed(bytes + at, n - at < cut ? n - at : cut, 0, pieces);
-    a.tick(KeyDecoder::esc_timeout_ms, whole);
-    b.tick(KeyDecoder::esc_timeout_ms, pieces);
+    a.tick(KeyDecoder::reply_timeout_ms, whole);
+    b.tick(KeyDecoder::reply_timeout_ms, pieces);
 
     if (whole != pieces) std::abort();
     if (a.pending() || b.pending()) std::abort();
