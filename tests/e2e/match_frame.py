@@ -15,29 +15,19 @@ recorder's, pixel for pixel; the model window's pixels are those of one of the f
 (the bouncing message window, placed by the clock, is left out of both).
 Prints what it found; exit 0 when it matches, 1 when not, 2 on bad input.
 """
+import os
 import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "bench"))
+import read_screen  # noqa: E402  (bench/read_screen.py: its PPM reader)
 
 
 def read_ppm(path):
-    with open(path, "rb") as f:
-        data = f.read()
-    fields, pos = [], 0
-    while len(fields) < 4:
-        while data[pos:pos + 1].isspace():
-            pos += 1
-        if data[pos:pos + 1] == b"#":
-            pos = data.index(b"\n", pos)
-            continue
-        end = pos
-        while not data[end:end + 1].isspace():
-            end += 1
-        fields.append(data[pos:end])
-        pos = end
-    if fields[0] != b"P6" or fields[3] != b"255":
+    """Width, height and pixel bytes of an 8-bit binary PPM, read as the benchmarks read it."""
+    w, h, bpp, px = read_screen.read_ppm(path)
+    if bpp != 3:
         raise ValueError(path + ": not an 8-bit binary PPM")
-    w, h = int(fields[1]), int(fields[2])
-    px = data[pos + 1:pos + 1 + 3 * w * h]
-    return w, h, px
+    return w, h, px[:3 * w * h]
 
 
 def near(a, b):
