@@ -44,6 +44,21 @@ struct PairBlock {
     uint32_t later;                 // bit k: the second polygon is in a later run (see above)
 };
 
+// Which records add a line, bit k of each mask for record k, from the same bits of: first
+// and second (the record's polygons face the viewer; second 0 when it has none), in (both ends
+// lie in the store) and the block's opposite and later. drawn: the line as the first polygon
+// draws it, once for both polygons when they draw the same pixels (a pair, or a record that
+// gives way to the later one); twice: the reverse line as well, for an edge that the two
+// polygons draw in opposite directions and that may clip differently each way. Only the bits
+// of the block's records are meaningful.
+struct RecordLines {
+    unsigned drawn, twice;
+};
+inline RecordLines record_lines(unsigned first, unsigned second, unsigned in, unsigned opposite, unsigned later) {
+    const unsigned same = second & (in | ~opposite);
+    return {(first | (same & ~later)) & ~(same & later), second & ~in & opposite & ~later};
+}
+
 // Per polygon, the three vertices whose turn tells a back face; a polygon of fewer (and the
 // filling of the last block) has vertex 0 three times, which turns neither way.
 struct TurnBlock {

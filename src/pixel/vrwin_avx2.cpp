@@ -82,9 +82,8 @@ ZAV_AVX2 inline Choice choose8(const PairBlock& block, int half, const ModelFram
         _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(seen1, _mm256_setzero_si256()))));
     const unsigned second = static_cast<unsigned>(
         _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(seen2, _mm256_setzero_si256()))));
-    const unsigned opposite = block.opposite >> at & 0xFF, later = block.later >> at & 0xFF;
-    const unsigned same = second & (in | ~opposite);
-    return {a, b, in, ((first | (same & ~later)) & ~(same & later)) & 0xFF, second & ~in & opposite & ~later & 0xFF};
+    const RecordLines r = record_lines(first, second, in, block.opposite >> at, block.later >> at);
+    return {a, b, in, r.drawn & 0xFF, r.twice & 0xFF};
 }
 
 ZAV_AVX2 size_t choose_lines(const ModelFrame& f) {

@@ -211,13 +211,12 @@ ZAV_WIDE size_t choose_lines_with(const Look& look, const Pairs* blocks, uint32_
         const unsigned second = _mm512_test_epi32_mask(look.seen(_mm512_loadu_si512(block.p2)), low_byte);
         const __mmask32 halves = _mm512_cmple_epu16_mask(a, limit) & _mm512_cmple_epu16_mask(b, limit);
         const unsigned in = _mm512_cmpeq_epi32_mask(_mm512_movm_epi16(halves), all);
-        const unsigned opposite = block.opposite, later = block.later;
-        if (second & ~in & opposite & ~later) {
+        const RecordLines r = record_lines(first_seen, second, in, block.opposite, block.later);
+        if (r.twice & 0xFFFF) {
             n = one_block(&block, n);
             continue;
         }
-        const unsigned same = second & (in | ~opposite);
-        const __mmask16 drawn = static_cast<__mmask16>((first_seen | (same & ~later)) & ~(same & later));
+        const __mmask16 drawn = static_cast<__mmask16>(r.drawn);
         const __m512i color = _mm512_loadu_si512(block.color);
         const __m512i color_clip = _mm512_mask_or_epi32(color, static_cast<__mmask16>(~in), color, clip);
         _mm512_storeu_si512(line_color + n, _mm512_maskz_compress_epi32(drawn, color_clip));

@@ -127,13 +127,11 @@ size_t choose_lines(const ModelFrame& f, const PairBlock* from, const PairBlock*
             const uint32_t first_seen = facing[e->p1[k]], second = facing[e->p2[k]];
             const uint32_t opposite = e->opposite >> k & 1, later = e->later >> k & 1;
             const uint32_t color_clip = e->color[k] | (in ^ 1u) * CLIP;
-            // Drawn the same by either polygon: once, by whichever faces (a pair), or by the
-            // later (a record that gives way).
-            const uint32_t same = second & (in | (opposite ^ 1u));
+            const RecordLines r = record_lines(first_seen, second, in, opposite, later);
             line_ends[n] = a | uint64_t{b} << 32, line_color[n] = color_clip;
-            n += (first_seen | (same & (later ^ 1u))) & ((same & later) ^ 1u);
+            n += r.drawn & 1u;
             line_ends[n] = b | uint64_t{a} << 32, line_color[n] = color_clip;
-            n += second & (in ^ 1u) & opposite & (later ^ 1u);
+            n += r.twice & 1u;
         }
     return n;
 }
@@ -228,13 +226,12 @@ size_t choose_all_lines(const ModelFrame& f) {
             const __m128i in4 = _mm_cmpeq_epi32(out, _mm_setzero_si128());
             in |= static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(in4))) << q;
         }
-        const unsigned opposite = e->opposite, later = e->later;
-        const unsigned same = second & (in | ~opposite);
-        if (second & ~in & opposite & ~later & 0xFFFF) {
+        const RecordLines r = record_lines(first, second, in, e->opposite, e->later);
+        if (r.twice & 0xFFFF) {
             n = choose_lines(f, e, e + 1, n);
             continue;
         }
-        n = write_lines(*e, 0, (first | (same & ~later)) & ~(same & later) & 0xFFFF, in, a, b, line_ends, line_color, n);
+        n = write_lines(*e, 0, r.drawn & 0xFFFF, in, a, b, line_ends, line_color, n);
     }
     return n;
 }
