@@ -1,11 +1,12 @@
 #!/bin/sh
 # End to end, the window host: zavdemo on a virtual X display. Waits for its window, checks
-# a screenshot, types keys, quits with keys and checks the exit status, the window gone and
+# a screenshot (as lit as the demo's picture is, and the recorder's frame, pixel for pixel,
+# with the scale and offset found from it), types keys, quits with keys and checks the exit status, the window gone and
 # the display server stopped; then a second run ended by SIGTERM (which SDL turns into the
 # quit request of a window close) must end promptly with status 0.
 #
 # Usage: sdl_xvfb.sh BIN_DIR. Exit 0 pass, 1 fail, 77 skipped (a tool is missing).
-# Needs (Debian): xvfb, xauth, xdotool, x11-apps (xwd), netpbm.
+# Needs (Debian): xvfb, xauth, xdotool, x11-apps (xwd), x11-utils (xwininfo), netpbm, python3.
 #
 # What the scene must do, overridable from the environment (xdotool key names):
 #   ZAV_E2E_KEYS       keys after which the demo must still be running
@@ -21,11 +22,10 @@ ZAV_E2E_MIN_LIT=${ZAV_E2E_MIN_LIT-10}
 bin=${1:?usage: sdl_xvfb.sh BIN_DIR}
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../support/tools.sh"
-need_tools sdl_xvfb Xvfb xdotool xwd xwdtopnm pamfile ppmhist awk
-if [ ! -x "$bin/zavdemo" ]; then
-  echo "sdl_xvfb: FAIL: no $bin/zavdemo"
-  exit 1
-fi
+need_tools sdl_xvfb Xvfb xdotool xwd xwdtopnm xwininfo pamcut pngtopnm pamfile ppmhist awk python3
+for f in zavdemo zavrec; do
+  [ -x "$bin/$f" ] || { echo "sdl_xvfb: FAIL: no $bin/$f"; exit 1; }
+done
 
 tmp=$(mktemp -d)
 xvfb_pid=""
@@ -76,25 +76,34 @@ start_demo() {
   sleep 0.5   # a few pictures presented
 }
 
-# Per cent of the window's pixels that are not black, and its size: "PERCENT W H". netpbm
-# reads the XWD screenshot.
+# Per cent of the pixels of a PPM that are not black, and its size: "PERCENT W H".
 lit_percent() {
-  xwdtopnm "$1" >"$tmp/shot.ppm" 2>"$tmp/xwdtopnm.log" || { cat "$tmp/xwdtopnm.log" >&2; return 1; }
-  set -- $(pamfile -size "$tmp/shot.ppm") $(ppmhist -noheader "$tmp/shot.ppm" | awk '$1 == 0 && $2 == 0 && $3 == 0 { print $5 }')
+  set -- $(pamfile -size "$1") $(ppmhist -noheader "$1" | awk '$1 == 0 && $2 == 0 && $3 == 0 { print $5 }')
   [ "$#" -ge 2 ] || return 1
   echo "$(( ($1 * $2 - ${3:-0}) * 100 / ($1 * $2) )) $1 $2"
 }
+
+. "$here/recorder_frames.sh"
 
 # Run 1: window, picture, keys, quit.
 start_demo
 # The first size: the largest 4:3 in the 1280x1024 display, four pixels per picture column.
 geometry=$(xdotool getwindowgeometry "$wid" | awk '/Geometry/ { print $2 }')
 [ "$geometry" = "1280x960" ] || fail "window is $geometry, not 1280x960"
-xwd -id "$wid" -silent >"$tmp/shot.xwd" || fail "xwd could not take a screenshot"
-set -- $(lit_percent "$tmp/shot.xwd")
+window_shot "$wid" "$tmp/shot.ppm" || fail "could not take a screenshot"
+set -- $(lit_percent "$tmp/shot.ppm")
 [ "$#" -eq 3 ] || fail "could not read the screenshot"
 echo "sdl_xvfb: screenshot $2x$3, $1 % lit"
 [ "$1" -ge "$ZAV_E2E_MIN_LIT" ] || fail "only $1 % of the picture is lit, want $ZAV_E2E_MIN_LIT %"
+# The picture is the recorder's: its text window pixel for pixel, its model window one of
+# the recorder's angles. The window's black surrounds it, and it reaches the window's edge.
+mkdir "$tmp/frames"
+record_frames "$bin" "$tmp/frames" || fail "the recorder could not make its frames"
+match_window "$wid" 000000 0 "$tmp/frames" running
+matched=$?
+[ "$matched" = 2 ] && fail "zavdemo ended while its picture was being compared"
+cat "$tmp/frames/match"
+[ "$matched" = 0 ] || fail "the picture in the window is not the recorder's"
 
 # Paced, the model turns a step a picture: screenshots one after another, each matched with
 # the recorder's 24 angles, never move on by more than the refreshes between them allow (it
