@@ -28,9 +28,11 @@ cleanup() {
   [ -n "$demo_pid" ] && kill "$demo_pid" 2>/dev/null
   [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+  stop_watch
   rm -rf "$tmp"
 }
 trap cleanup EXIT
+watch_harness sdl_wm "${ZAV_HARNESS_SECONDS:-150}"
 trap 'exit 1' INT TERM HUP
 export SDL_AUDIODRIVER=dummy
 
@@ -57,6 +59,7 @@ picture() {
 start_xvfb 1280x1024 "$tmp" || fail "Xvfb did not start: $(cat "$tmp/xvfb.log")"
 openbox >"$tmp/wm.log" 2>&1 &
 wm_pid=$!
+started "$wm_pid"
 n=0
 until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
   n=$((n + 1))
@@ -66,6 +69,7 @@ done
 
 (cd "$bin" && exec ./zavdemo) </dev/null >/dev/null 2>"$tmp/demo.err" &
 demo_pid=$!
+started "$demo_pid"
 win=""
 n=0
 while [ -z "$win" ]; do

@@ -33,9 +33,11 @@ demo_pid=""
 cleanup() {
   [ -n "$demo_pid" ] && kill "$demo_pid" 2>/dev/null
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+  stop_watch
   rm -rf "$tmp"
 }
 trap cleanup EXIT
+watch_harness sdl_xvfb "${ZAV_HARNESS_SECONDS:-150}"
 trap 'exit 1' INT TERM HUP
 
 fail() {
@@ -63,6 +65,7 @@ unset WAYLAND_DISPLAY
 start_demo() {
   (cd "$bin" && exec ./zavdemo) >"$tmp/demo.log" 2>&1 </dev/null &
   demo_pid=$!
+  started "$demo_pid"
   n=0
   wid=""
   while [ -z "$wid" ]; do

@@ -43,9 +43,11 @@ sock="zav-e2e-$$-0"
 tm() { tmux -L "$sock" -f /dev/null "$@"; }
 cleanup() {
   tm kill-server 2>/dev/null
+  stop_watch
   rm -rf "$tmp"
 }
 trap cleanup EXIT
+watch_harness term_tmux "${ZAV_HARNESS_SECONDS:-150}"
 trap 'exit 1' INT TERM HUP
 
 fail() {
@@ -76,6 +78,7 @@ new_session() {
   sock="zav-e2e-$$-$sessions"
   tm new-session -d -s e2e -x "$1" -y "$2" "env PS1='$ ' COLORTERM=${3-truecolor} TERM=tmux-256color sh" ||
     fail "tmux could not start"
+  started "$(tm display-message -p '#{pid}')"   # the server, should this script be killed
   tm set-option -t e2e remain-on-exit on >/dev/null
   tm send-keys -t e2e "ulimit -c 0; cd '$bin' && stty -g > '$tmp/stty.before'; clear" Enter
   sleep 0.3

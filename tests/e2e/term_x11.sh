@@ -29,11 +29,15 @@ bin=$(cd "$bin" && pwd)
 
 tmp=$(mktemp -d)
 xvfb_pid=""
+term_pid=""
 cleanup() {
+  [ -n "$term_pid" ] && kill "$term_pid" 2>/dev/null
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+  stop_watch
   [ -n "${KEEP:-}" ] && echo "kept $tmp" || rm -rf "$tmp"
 }
 trap cleanup EXIT
+watch_harness "$name" "${ZAV_HARNESS_SECONDS:-150}"
 trap 'exit 1' INT TERM HUP
 
 fail() {
@@ -65,6 +69,8 @@ else
     -o remember_window_size=no -o initial_window_width=800 -o initial_window_height=600 \
     sh "$tmp/run.sh" >"$tmp/terminal.log" 2>&1 &
 fi
+term_pid=$!
+started "$term_pid"
 win=""
 n=0
 while [ -z "$win" ]; do

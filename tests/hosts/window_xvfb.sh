@@ -25,9 +25,11 @@ demo_pid=""
 cleanup() {
   [ -n "$demo_pid" ] && kill -9 "$demo_pid" 2>/dev/null
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  stop_watch
   rm -rf "$tmp"
 }
 trap cleanup EXIT
+watch_harness window_xvfb "${ZAV_HARNESS_SECONDS:-270}"
 trap 'exit 1' INT TERM HUP
 # A leak report alone does not change the status (checked below): what the system's
 # libraries keep, SDL unloads before the check, so those can be named by no suppression.
@@ -51,6 +53,7 @@ start_display() {
 start_demo() {
   (cd "$bin" && exec ./zavdemo) </dev/null >/dev/null 2>"$tmp/demo.err" &
   demo_pid=$!
+  started "$demo_pid"
   n=0
   until xdotool search --onlyvisible --name '^ZAV$' >"$tmp/window" 2>/dev/null; do
     n=$((n + 1))
