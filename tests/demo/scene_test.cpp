@@ -2,6 +2,7 @@
 // headless host, and these tests read its raw frames back, cell by cell, with the font.
 #include "support/case_name.h"
 #include "support/glyph_check.h"
+#include "support/isa_cases.h"
 
 #include "pixel/isa.h"
 
@@ -222,27 +223,29 @@ TEST_F(Scene, GifOfNoFrameIsAnError) {
 }
 
 // The recorder runs the pixel windows with any instruction set the processor has: every one
-// shows the frames the reference shows. A name it does not know, or a set the processor
-// lacks, is refused with the usage.
-TEST_F(Scene, EveryInstructionSetRecordsTheReferenceFrames) {
+// shows the frames the reference shows. A set the processor lacks is refused with the usage
+// (and its frames, not compared, leave the case skipped); so is a name it does not know.
+class SceneSet : public Scene, public ::testing::WithParamInterface<Isa> {};
+
+TEST_P(SceneSet, RecordsTheReferenceFrames) {
+    const Isa isa = GetParam();
     const std::vector<std::string> frames = {"1", "9", "40", "75", "120"};
-    const Recording want = record("--isa reference --key 30:X --key 60:? --key 90:x --key 130:q", frames);
-    ASSERT_EQ(want.status, 0) << want.out;
-    for (int i = 1; i < ISA_COUNT; i++) {
-        const Isa isa = static_cast<Isa>(i);
-        const Recording got =
-            record(std::string("--isa ") + isa_name(isa) + " --key 30:X --key 60:? --key 90:x --key 130:q", frames);
-        if (!isa_supported(isa)) {
-            EXPECT_EQ(got.status, 2) << isa_name(isa);
-            continue;
-        }
-        ASSERT_EQ(got.status, 0) << got.out;
-        EXPECT_EQ(got.out, want.out) << isa_name(isa);
-        for (size_t k = 0; k < frames.size(); k++)
-            EXPECT_TRUE(got.frames[k] == want.frames[k]) << isa_name(isa) << ", frame " << frames[k];
+    const std::string keys = " --key 30:X --key 60:? --key 90:x --key 130:q";
+    const Recording got = record(std::string("--isa ") + isa_name(isa) + keys, frames);
+    if (!isa_supported(isa)) {
+        EXPECT_EQ(got.status, 2);
+        GTEST_SKIP() << isa_not_run(isa);
     }
-    EXPECT_EQ(record("--isa mmx --key 1:q", {}).status, 2);
+    const Recording want = record("--isa reference" + keys, frames);
+    ASSERT_EQ(want.status, 0) << want.out;
+    ASSERT_EQ(got.status, 0) << got.out;
+    EXPECT_EQ(got.out, want.out);
+    for (size_t k = 0; k < frames.size(); k++) EXPECT_TRUE(got.frames[k] == want.frames[k]) << "frame " << frames[k];
 }
+
+INSTANTIATE_TEST_SUITE_P(Sets, SceneSet, faster_isas, isa_case_name);
+
+TEST_F(Scene, AnUnknownInstructionSetIsRefused) { EXPECT_EQ(record("--isa mmx --key 1:q", {}).status, 2); }
 
 TEST_F(Scene, QuitOnTheFirstPassCountsOneFrame) {
     const Recording r = record("--key 1:q", {});
