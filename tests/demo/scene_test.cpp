@@ -6,6 +6,7 @@
 
 #include "pixel/isa.h"
 
+#include <gif_lib.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -219,6 +220,58 @@ TEST_F(Scene, GifOfNoFrameIsAnError) {
         else
             EXPECT_TRUE(file.empty()) << "a file of " << file.size() << " bytes is left";
         std::remove(gif.c_str());
+    }
+}
+
+// The pictures of a GIF as 320 x 200 palette indices (the recorder's GIF at scale 1 keeps
+// the VGA palette as its colour map, so they are what --raw writes); empty when unreadable.
+std::vector<Frame> gif_frames(const std::string& path) {
+    int err = 0;
+    GifFileType* gif = DGifOpenFileName(path.c_str(), &err);
+    std::vector<Frame> out;
+    if (!gif) return out;
+    if (DGifSlurp(gif) == GIF_OK)
+        for (int i = 0; i < gif->ImageCount; i++) {
+            const SavedImage& im = gif->SavedImages[i];
+            const size_t n = static_cast<size_t>(im.ImageDesc.Width) * static_cast<size_t>(im.ImageDesc.Height);
+            out.emplace_back(im.RasterBits, im.RasterBits + n);
+        }
+    DGifCloseFile(gif, &err);
+    return out;
+}
+
+// --gif --from F --to G holds G - F + 1 pictures: the first is frame F and the last frame G,
+// each as --raw writes that frame; at the ends of the run too: from the first frame, to the
+// loop's last one (the one whose key ends it), and to `end`, the statistics window shown
+// after it.
+TEST_F(Scene, GifRangeHoldsFramesFromToTo) {
+    const std::string gif = "scene_test_range_" + std::to_string(::getpid()) + ".gif";
+    const struct {
+        const char* range;
+        const char *first, *last;
+        size_t count;
+    } cases[] = {
+        {"--from 5 --to 9", "5", "9", 5},
+        {"--from 1 --to 3", "1", "3", 3},
+        {"--from 7 --to 7", "7", "7", 1},
+        {"--from 8 --to 12", "8", "12", 5},   // to the frame of the quitting key
+        {"--from 10 --to end", "10", "end", 4},   // 10, 11, 12 and the statistics window
+        {"--from 12 --to end", "12", "end", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.range);
+        const Recording r = record("--gif " + gif + " " + c.range + " --key 12:q", {c.first, c.last});
+        ASSERT_EQ(r.status, 0) << r.out;
+        ASSERT_NE(r.out.find("frames=12 "), std::string::npos) << r.out;
+        const std::vector<Frame> got = gif_frames(gif);
+        std::remove(gif.c_str());
+        ASSERT_EQ(got.size(), c.count);
+        ASSERT_EQ(r.frames[0].size(), 64000u);
+        ASSERT_EQ(r.frames[1].size(), 64000u);
+        EXPECT_TRUE(got.front() == r.frames[0]) << "the first picture is not frame " << c.first;
+        EXPECT_TRUE(got.back() == r.frames[1]) << "the last picture is not frame " << c.last;
+        // Each picture is the next frame: the turning model makes neighbours differ.
+        for (size_t k = 1; k + 1 < got.size(); k++) EXPECT_FALSE(got[k] == got[k - 1]) << "picture " << k;
     }
 }
 
