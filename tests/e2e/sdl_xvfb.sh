@@ -166,7 +166,46 @@ wait_end 50 || fail "zavdemo still running 5 s after the quit key $last"
 [ "$status" -eq 0 ] || fail "zavdemo exited with status $status"
 [ -z "$(xdotool search --name '^ZAV$' 2>/dev/null)" ] || fail "the window is still there after exit"
 
-# Run 2: SIGTERM (SIGINT is ignored in a background job) becomes the quit request that
+# Run 2: shifted letters and a Ctrl key, typed as a person types them. Shift+X widens the
+# model window by a column: picture column 26 (cells 0 to 12) takes the colours the recorder
+# shows there after 'X', but where the bouncing message (4 rows) may be; Shift+Y keeps it
+# running; Ctrl+B, a key the scene does not use, ends the loop: the statistics, then a key,
+# status 0.
+wide_cells() {   # how many of the cells (26, 0..12) of PPM $1 are the recorder's after X
+  python3 - "$1" "$tmp/wide.ppm" "$here/../../bench" <<'EOP'
+import sys
+sys.path.insert(0, sys.argv[3])
+import read_screen
+shot, wide = read_screen.picture(sys.argv[1]), read_screen.picture(sys.argv[2])
+colour = lambda p, r: bytes(p(6 * 26 + 3, 8 * r + 4)[::2] if len(p(0, 0)) == 6 else p(6 * 26 + 3, 8 * r + 4))
+print(sum(colour(shot, r) == colour(wide, r) for r in range(13)))
+EOP
+}
+start_demo
+(cd "$bin" && ./zavrec --key 30:X --png 40:"$tmp/wide.png" >/dev/null) && pngtopnm "$tmp/wide.png" >"$tmp/wide.ppm" 2>/dev/null ||
+  fail "the recorder could not record after X"
+window_shot "$wid" "$tmp/cell.ppm" || fail "could not take a screenshot"
+before=$(wide_cells "$tmp/cell.ppm")
+xdotool key --delay 50 shift+x
+sleep 0.5
+running || fail "zavdemo ended after Shift+X"
+window_shot "$wid" "$tmp/cell.ppm" || fail "could not take a screenshot"
+after=$(wide_cells "$tmp/cell.ppm")
+echo "sdl_xvfb: Shift+X: $before of the 13 cells of picture column 26 were the recorder's after X, now $after"
+[ "$after" -ge 9 ] && [ "$before" -le 4 ] || fail "Shift+X did not widen the model window"
+xdotool key --delay 50 shift+y
+sleep 0.5
+running || fail "zavdemo ended after Shift+Y"
+xdotool key --delay 50 ctrl+b
+sleep 0.5
+running || fail "zavdemo ended at Ctrl+B, before the statistics' key"
+window_shot "$wid" "$tmp/stats.ppm" && python3 "$here/../../bench/read_screen.py" "$tmp/stats.ppm" "$bin/vga.fnt" |
+  grep -q "Framerate =" || fail "Ctrl+B did not end the loop: no statistics window"
+xdotool key --delay 50 space
+wait_end 50 || fail "zavdemo still running 5 s after the statistics' key"
+[ "$status" -eq 0 ] || fail "zavdemo exited with status $status after Ctrl+B and a key"
+
+# Run 3: SIGTERM (SIGINT is ignored in a background job) becomes the quit request that
 # closing the window makes: prompt, clean, status 0.
 start_demo
 kill -TERM "$demo_pid"
