@@ -39,65 +39,48 @@ unsigned numbers(const std::string& s, unsigned* v, unsigned n) {
     return k;
 }
 
+// Kitty's answer to its graphics question (the body of APC G...): any answer is no key.
+bool take_graphics_reply(std::string_view body, TermReplies& r) {
+    if (body.find("i=31") != std::string_view::npos && body.find(";OK") != std::string_view::npos) r.kitty = true;
+    return true;
+}
+
 }  // namespace
+
+bool take_reply(const Token& t, TermReplies& r) {
+    if (t.kind == Token::Kind::string)
+        return t.code == '_' && t.params.compare(0, 1, "G") == 0 ? take_graphics_reply(t.params, r) : false;
+    if (t.kind != Token::Kind::csi) return false;
+    const std::string params(t.params);
+    unsigned v[16];
+    const unsigned n = numbers(params, v, 16);
+    const bool asked = !params.empty() && params[0] == '?';
+    if (t.code == 'c' && asked) {   // primary device attributes
+        r.answered = true;
+        for (unsigned k = 1; k < n; k++)
+            if (v[k] == 4) r.sixel = true;
+    } else if (t.code == 't' && n == 3 && v[0] == 6) {   // the cell size
+        r.cell_h = v[1];
+        r.cell_w = v[2];
+    } else if (t.code == 'S' && asked && n >= 2 && v[0] == 1) {   // the colour registers
+        if (v[1] == 0 && n >= 3) r.colour_registers = static_cast<int>(v[2]);
+    } else {
+        return false;   // a key's sequence (an arrow, say): the keys' decoder takes it
+    }
+    return true;
+}
 
 std::string take_replies(const std::string& bytes, TermReplies& r, std::string& partial) {
     std::string keys;
     partial.clear();
-    size_t i = 0;
-    while (i < bytes.size()) {
-        if (bytes[i] != '\x1b' || i + 1 >= bytes.size()) {
-            if (bytes[i] == '\x1b') {   // a lone ESC at the end: maybe the start of a reply
-                partial = bytes.substr(i);
-                break;
-            }
-            keys += bytes[i++];
-            continue;
+    InputScanner in(InputScanner::reply_sequence);
+    in.add(bytes.data(), bytes.size());
+    for (Token t = in.next(); t.kind != Token::Kind::none; t = in.next()) {
+        if (t.cut) {
+            partial = in.rest();   // maybe the start of a reply
+            break;
         }
-        if (bytes[i + 1] == '[') {
-            // CSI: parameters, then a final byte.
-            size_t j = i + 2;
-            while (j < bytes.size() && bytes[j] >= 0x20 && bytes[j] <= 0x3F) j++;
-            if (j >= bytes.size()) {
-                partial = bytes.substr(i);
-                break;
-            }
-            const char fin = bytes[j];
-            const std::string params = bytes.substr(i + 2, j - i - 2);
-            unsigned v[16];
-            const unsigned n = numbers(params, v, 16);
-            bool reply = true;
-            if (fin == 'c' && !params.empty() && params[0] == '?') {
-                r.answered = true;
-                for (unsigned k = 1; k < n; k++)
-                    if (v[k] == 4) r.sixel = true;
-            } else if (fin == 't' && n == 3 && v[0] == 6) {
-                r.cell_h = v[1];
-                r.cell_w = v[2];
-            } else if (fin == 'S' && !params.empty() && params[0] == '?' && n >= 2 && v[0] == 1) {
-                if (v[1] == 0 && n >= 3) r.colour_registers = static_cast<int>(v[2]);
-            } else {
-                reply = false;   // a key's sequence (an arrow, say): the keys' decoder takes it
-            }
-            if (!reply) keys.append(bytes, i, j + 1 - i);
-            i = j + 1;
-            continue;
-        }
-        if (bytes[i + 1] == '_') {
-            // APC, up to ST: kitty's answer.
-            const size_t end = bytes.find("\x1b\\", i + 2);
-            if (end == std::string::npos) {
-                partial = bytes.substr(i);
-                break;
-            }
-            const std::string body = bytes.substr(i + 2, end - i - 2);
-            if (body.compare(0, 1, "G") == 0 && body.find("i=31") != std::string::npos &&
-                body.find(";OK") != std::string::npos)
-                r.kitty = true;
-            i = end + 2;
-            continue;
-        }
-        keys += bytes[i++];
+        if (!take_reply(t, r)) keys += t.bytes;
     }
     return keys;
 }

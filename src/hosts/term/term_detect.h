@@ -4,6 +4,8 @@
 // overrides the choice: sixel, kitty, blocks (sextants) or quadrants.
 #pragma once
 
+#include "hosts/term/term_input.h"
+
 #include <string>
 
 namespace dos::term {
@@ -21,6 +23,10 @@ struct TermReplies {
     unsigned cell_w = 0, cell_h = 0;
     int colour_registers = -1;    // -1: not said
 };
+
+// One token of the terminal's input (term_input.h), when it is a reply to the questions: what
+// it says is taken into r, and true. Any other token is left to the keys.
+bool take_reply(const Token& t, TermReplies& r);
 
 // Takes the replies out of bytes read from the terminal into r. What is left (keys typed
 // meanwhile) is returned, with any reply cut off at the end kept in partial.

@@ -278,6 +278,8 @@ private:
             if (tcsetattr(in_fd, TCSANOW, &raw) == 0) {
                 replies = ask_terminal(in_fd, out_fd, detect_timeout_ms, typed_);
                 tcsetattr(in_fd, TCSANOW, &g_saved);
+                // Not all answered in time: the rest may come among the keys, cut anywhere.
+                if (!replies.answered) decoder_.expect_replies(mono_us() / 1000);
             }
             unsigned w, h, cw = 0, ch = 0;
             if (replies.cell_w == 0 && terminal_size(w, h, &cw, &ch) && cw > 0 && ch > 0) {
