@@ -14,6 +14,8 @@ written after the give-back. The cases:
             the give-back to the take-over
   flood     keys without end: pictures keep coming, the resident size stays bounded
   escape    an escape sequence of 1,200 bytes is no typed key (which would end the demo)
+  late      the answers to the start-up questions come late, each cut in two a third of a
+            second apart: none is read as keys (which would end the demo)
   hangup    the terminal hangs up (its master closed) while SIGHUP is ignored: the demo
             ends at once, as at the end of input, and does not spin meanwhile
   words     with one end of the terminal redirected, the message names that end
@@ -57,7 +59,9 @@ class Demo:
         self.stop_reading = threading.Event()
         self.status = None
         env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
-        env.update(TERM="xterm-256color", COLORTERM="truecolor", ZAV_TERM_GRAPHICS=graphics)
+        env.update(TERM="xterm-256color", COLORTERM="truecolor")
+        if graphics:
+            env["ZAV_TERM_GRAPHICS"] = graphics   # else the demo asks, and nobody answers in time
         # A session of its own with the pty as its terminal, led by a small job-control
         # shell (a forked child of this script): the demo runs in a process group of its
         # own in the foreground, which is not orphaned, so Ctrl-Z stops it as in a shell.
@@ -399,6 +403,28 @@ def case_escape(bin_dir):
     run(bin_dir, "a 1,200-byte escape sequence", body)
 
 
+def case_late(bin_dir):
+    def body(d):
+        pieces = [(b"\x1b", b"_Gi=31;OK\x1b\\"), (b"\x1b_", b"Gi=31;OK\x1b\\"), (b"\x1b[", b"6;20;10t"),
+                  (b"\x1b[6;", b"20;10t"), (b"\x1b[?", b"1;0;256S"), (b"\x1b[?", b"62;4c")]   # the last comes last
+        for first, rest in pieces:
+            d.type(first)
+            time.sleep(0.3)
+            d.type(rest)
+        time.sleep(0.3)
+        # Any key ends the demo's loop, then the next its statistics: q must be the first.
+        d.type(b"q")
+        time.sleep(0.5)
+        if d.poll() is not None:
+            raise Fail("q ended the demo: a late answer was read as a key before it")
+        d.type(b" ")
+        st = d.ended(10)
+        if not (os.WIFEXITED(st) and os.WEXITSTATUS(st) == 0):
+            raise Fail("wait status %#x" % st)
+        d.check_restored("the late answers")
+    run(bin_dir, "late answers", body, graphics=None)
+
+
 def case_hangup(bin_dir):
     """With SIGHUP ignored the hang-up reaches the demo only through its terminal: reads at
     end of file or failing, poll saying POLLHUP at once. It must end as at the end of its
@@ -455,7 +481,7 @@ def case_words(bin_dir):
 
 
 CASES = {"pairs": case_pairs, "others": case_others, "burst": case_burst,
-         "suspend": case_suspend, "flood": case_flood, "escape": case_escape, "hangup": case_hangup, "words": case_words}
+         "suspend": case_suspend, "flood": case_flood, "escape": case_escape, "late": case_late, "hangup": case_hangup, "words": case_words}
 
 
 def main():

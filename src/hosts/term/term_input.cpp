@@ -89,6 +89,7 @@ size_t string_end(Span s, size_t from) {
 
 Token scan_string(Span s, bool give_up, InputScanner::Skip& skip) {
     if (const size_t end = string_end(s, 2)) {
+        if (end > InputScanner::max_string) return token(Kind::dropped, s, end);
         Token t = token(Kind::string, s, end, s.at(1));
         t.params = std::string_view(s.p + 2, end - 2 - (s.at(end - 1) == '\a' ? 1 : 2));
         return t;
