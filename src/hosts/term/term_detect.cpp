@@ -23,7 +23,7 @@ const char detect_queries[] = "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\"
 namespace {
 
 // The numbers of a parameter string like "6;20;10", at most n of them.
-unsigned numbers(const std::string& s, unsigned* v, unsigned n) {
+unsigned numbers(std::string_view s, unsigned* v, unsigned n) {
     unsigned k = 0;
     size_t i = 0;
     while (i < s.size() && k < n) {
@@ -39,22 +39,17 @@ unsigned numbers(const std::string& s, unsigned* v, unsigned n) {
     return k;
 }
 
-// Kitty's answer to its graphics question (the body of APC G...): any answer is no key.
-bool take_graphics_reply(std::string_view body, TermReplies& r) {
-    if (body.find("i=31") != std::string_view::npos && body.find(";OK") != std::string_view::npos) r.kitty = true;
+// Kitty's answer to its graphics question (APC G...), whatever it says.
+bool take_string_reply(const Token& t, TermReplies& r) {
+    if (t.code != '_' || t.params.compare(0, 1, "G") != 0) return false;
+    if (t.params.find("i=31") != std::string_view::npos && t.params.find(";OK") != std::string_view::npos) r.kitty = true;
     return true;
 }
 
-}  // namespace
-
-bool take_reply(const Token& t, TermReplies& r) {
-    if (t.kind == Token::Kind::string)
-        return t.code == '_' && t.params.compare(0, 1, "G") == 0 ? take_graphics_reply(t.params, r) : false;
-    if (t.kind != Token::Kind::csi) return false;
-    const std::string params(t.params);
+bool take_csi_reply(const Token& t, TermReplies& r) {
     unsigned v[16];
-    const unsigned n = numbers(params, v, 16);
-    const bool asked = !params.empty() && params[0] == '?';
+    const unsigned n = numbers(t.params, v, 16);
+    const bool asked = t.marker() == '?';
     if (t.code == 'c' && asked) {   // primary device attributes
         r.answered = true;
         for (unsigned k = 1; k < n; k++)
@@ -68,6 +63,14 @@ bool take_reply(const Token& t, TermReplies& r) {
         return false;   // a key's sequence (an arrow, say): the keys' decoder takes it
     }
     return true;
+}
+
+}  // namespace
+
+bool take_reply(const Token& t, TermReplies& r) {
+    if (t.kind == Token::Kind::string) return take_string_reply(t, r);
+    if (t.kind == Token::Kind::csi) return take_csi_reply(t, r);
+    return false;
 }
 
 std::string take_replies(const std::string& bytes, TermReplies& r, std::string& partial) {
