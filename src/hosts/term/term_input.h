@@ -17,9 +17,13 @@
 //
 // Bytes come in reads that may cut any token. A cut token is left in place until the rest
 // comes; its reader decides how long to wait and then gives it up, and the cut token is read
-// as though nothing followed: ESC alone, ESC [ or ESC _ are the Esc key (and the second byte
-// typed after it), anything longer is dropped. A sequence broken by a byte outside its form
-// is read the same way, up to that byte. So a token never depends on where the reads cut it.
+// as though nothing followed: ESC alone, or ESC and one byte (ESC [, ESC _ ...), is the Esc
+// key and that byte typed after it; anything longer is dropped. A sequence broken by a byte
+// outside its form is read the same way, up to that byte. So the tokens never depend on
+// where the reads cut the bytes, only on when their reader gives up.
+//
+// A reader of keys and a reader of replies differ in one thing: how long a sequence may be
+// (a key's is short, a terminal's list of features is not); the scanner is told.
 #pragma once
 
 #include <cstddef>
@@ -34,6 +38,7 @@ struct Token {
     Kind kind = Kind::none;   // none: no bytes are left
     bool cut = false;         // not ended yet: what it is so far, more bytes may end it
     char32_t code = 0;        // character: its code point; csi, ss3: the final byte; string: the introducer
+    // Views of the scanner's bytes, good until more are added.
     std::string_view params;  // csi: the bytes between ESC [ and the final; string: its body
     std::string_view bytes;   // all of its bytes, as read
 
