@@ -10,9 +10,12 @@
 //   term_cell_lines capture COL0 ROW0 CAPTURE FRAME.raw...
 //     CAPTURE is tmux's capture-pane -p -e of the screen, whose cells start at column COL0,
 //     row ROW0 (the screen row at the top of the view). Of the model window's cells that hold
-//     a line in the frame that best agrees with the capture, prints the share the capture
-//     shows one in (a character in another colour than the ground, or another ground), then
-//     the frame.
+//     a line in the frame of the capture's angle, prints the share the capture shows one in
+//     (a character in another colour than the ground, or another ground), then the frame.
+//     The frame of its angle is the one in which most of the cells the capture shows ink in
+//     hold a line, then the one it differs from in the fewest cells: a capture that loses
+//     lines still shows its angle, where the frames that have few lines would agree with it
+//     best cell for cell.
 //
 // A cell holds a line when it has a pixel other than the window's ground (its commonest
 // colour) and none of the bouncing message window's blue (it covers the model at times).
@@ -252,13 +255,13 @@ int capture(int argc, char** argv) {
     std::vector<std::vector<Shown>> lines;
     for (std::string line; std::getline(in, line);) lines.push_back(parse_line(line));
     const dos::Rgb* pal = dos::palette();
-    double best_share = -1;
+    double best_share = -1, best_precision = -1;
     int best_frame = -1;
     unsigned best_diff = ~0u;
     for (int i = 5; i < argc; i++) {
         const std::vector<uint8_t> fb = read_frame(argv[i]);
         const uint8_t ground = ground_of(fb);
-        unsigned lines_n = 0, shown = 0, diff = 0;
+        unsigned lines_n = 0, shown = 0, diff = 0, inked = 0, inked_lines = 0;
         for (unsigned cy = 0; cy < model_rows; cy++)
             for (unsigned cx = 0; cx < model_cols; cx++) {
                 const int h = holds_line(fb, cx, cy, ground);
@@ -271,8 +274,11 @@ int capture(int argc, char** argv) {
                 const bool ink = shows_ink(s, pal[ground]);
                 diff += ink != (h == 1);
                 if (h == 1) lines_n++, shown += ink;
+                if (ink) inked++, inked_lines += h == 1;
             }
-        if (diff < best_diff) {
+        const double precision = inked ? double(inked_lines) / inked : 0;
+        if (precision > best_precision + 1e-9 || (precision > best_precision - 1e-9 && diff < best_diff)) {
+            best_precision = precision;
             best_diff = diff;
             best_frame = i;
             best_share = lines_n ? double(shown) / lines_n : 0;
