@@ -241,7 +241,9 @@ new_session 80 30
 tm send-keys -t e2e "ZAV_TERM_GRAPHICS=pixels ./zavdemo; echo ZAV_STATUS=\$?" Enter
 wait_text "ZAV_STATUS=" 50 || fail "zavdemo did not end with ZAV_TERM_GRAPHICS=pixels"
 wait_text "ZAV_STATUS=2" 1 || fail "ZAV_TERM_GRAPHICS=pixels: want status 2"
-wait_text "not one of sixel, kitty, blocks, braille, sextants, quadrants, halfblocks" 1 || fail "ZAV_TERM_GRAPHICS=pixels: the choices are not named"
+# The message is longer than a row: read with its wrapped lines joined.
+tm capture-pane -p -J -t e2e | grep -F -q "not one of sixel, kitty, blocks, braille, sextants, quadrants, halfblocks" ||
+  fail "ZAV_TERM_GRAPHICS=pixels: the choices are not named"
 [ "$(pane '#{alternate_on}')" = 0 ] || fail "a refused start left the alternate screen on"
 
 echo "term_tmux: passed"
