@@ -499,6 +499,50 @@ TEST_F(PainterTest, ColoursGoOutAsTheTerminalTakesThem) {
     }
 }
 
+TEST(CellView, FitsTheTerminal) {
+    const struct {
+        unsigned w, h;
+        bool fits;
+        unsigned col0, row0, shown;
+    } cases[] = {
+        {80, 24, true, 13, 0, 24},  {53, 24, true, 0, 0, 24},  {53, 25, true, 0, 0, 25},
+        {100, 40, true, 23, 7, 25}, {81, 26, true, 14, 0, 25}, {80, 23, false, 0, 0, 0},
+        {52, 30, false, 0, 0, 0},   {0, 0, false, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        CellView v;
+        ASSERT_EQ(fit_cells(c.w, c.h, v), c.fits) << c.w << "x" << c.h;
+        if (!c.fits) continue;
+        EXPECT_EQ(v.col0, c.col0) << c.w << "x" << c.h;
+        EXPECT_EQ(v.row0, c.row0) << c.w << "x" << c.h;
+        EXPECT_EQ(v.shown, c.shown) << c.w << "x" << c.h;
+    }
+}
+
+TEST(CellView, FollowsTheChangedRows) {
+    const struct {
+        unsigned first, shown, lo, hi, want;
+    } cases[] = {
+        {0, 24, 25, 0, 0},    // nothing changed: stays
+        {0, 24, 3, 12, 0},    // in sight: stays
+        {0, 24, 21, 24, 1},   // the bottom row: down by one
+        {0, 24, 2, 24, 1},    // the model and the message at the bottom: both fit
+        {1, 24, 0, 3, 0},     // the top row: back up
+        {1, 24, 5, 20, 1},    // in sight: stays down
+        {0, 24, 0, 24, 0},    // all 25 rows changed: cannot all be in sight, stays
+        {1, 24, 0, 24, 1},
+        {0, 20, 22, 24, 5},   // a shorter view moves the least that shows them
+        {5, 20, 1, 3, 1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(follow_changes(c.first, c.shown, c.lo, c.hi), c.want)
+            << "first " << c.first << ", rows " << c.lo << "-" << c.hi;
+    EXPECT_EQ(hidden_rows_word(false, 14), " \u25BC more");
+    EXPECT_EQ(hidden_rows_word(true, 7), " \u25B2 more");
+    EXPECT_EQ(hidden_rows_word(true, 3), " \u25B2");
+    EXPECT_EQ(hidden_rows_word(false, 1), "");
+}
+
 // What a terminal shows after the painter's bytes: a grid of cells, each the character last
 // printed there with the colours in force when it was printed. Only what the painter sends
 // is understood: cursor moves, truecolour SGR, reset, synchronized output and UTF-8 text.
@@ -628,6 +672,56 @@ TEST_F(PainterTest, NeighboursKeepTheirOwnColours) {
     check("first picture");
     for (const Put& p : later) screen.put_char(p.x, p.y, static_cast<unsigned char>(p.ch), p.attr);
     check("later picture");
+}
+
+// In a terminal of 24 rows: the view shows rows 0-23 and says the last is out of sight;
+// something changing in row 24 alone brings it in (the view down a row, drawn whole), and
+// a change in row 0 takes the view back up.
+TEST_F(PainterTest, TwentyFourRowsFollowWhatMoves) {
+    VGA_Screen screen;
+    screen.put_char(0, 0, 'T', 0x1E);
+    screen.put_char(0, 24, 'B', 0x1E);
+    CellView view;
+    ASSERT_TRUE(fit_cells(80, 24, view));
+    TerminalModel term(80, 24);
+    std::string why;
+    auto row_text = [&](unsigned row) {
+        std::string t;
+        for (unsigned x = 0; x < 80; x++) t += utf8(term.at(x, row).ch);
+        return t;
+    };
+    auto paint_view = [&] {
+        std::string out;
+        painter.paint(dos::video_memory(), dos::palette(), view, out);
+        return out;
+    };
+    ASSERT_TRUE(term.feed(paint_view(), why)) << why;
+    EXPECT_EQ(painter.first_row(), 0u);
+    EXPECT_EQ(utf8(term.at(13, 0).ch), "T");
+    EXPECT_NE(row_text(23).find("\u25BC more"), std::string::npos) << row_text(23);
+    EXPECT_EQ(row_text(0).find("\u25B2"), std::string::npos);
+
+    screen.put_char(1, 23, 'x', 0x1E);   // in sight: the view stays
+    ASSERT_TRUE(term.feed(paint_view(), why)) << why;
+    EXPECT_EQ(painter.first_row(), 0u);
+
+    screen.put_char(5, 24, 'M', 0x1E);   // the bottom row alone
+    const std::string down = paint_view();
+    ASSERT_TRUE(term.feed(down, why)) << why;
+    EXPECT_EQ(painter.first_row(), 1u);
+    EXPECT_EQ(cursor_moves(down), 24u + 2u) << "the view drawn whole, and both words";
+    EXPECT_EQ(utf8(term.at(13, 23).ch), "B");
+    EXPECT_EQ(utf8(term.at(18, 23).ch), "M");
+    EXPECT_EQ(utf8(term.at(14, 22).ch), "x");
+    EXPECT_NE(row_text(0).find("\u25B2 more"), std::string::npos) << row_text(0);
+    EXPECT_EQ(row_text(23).find("\u25BC"), std::string::npos) << "the other word wiped: " << row_text(23);
+    EXPECT_EQ(paint_view(), "");
+
+    screen.put_char(7, 0, 'U', 0x1E);   // the top row: back up
+    ASSERT_TRUE(term.feed(paint_view(), why)) << why;
+    EXPECT_EQ(painter.first_row(), 0u);
+    EXPECT_EQ(utf8(term.at(20, 0).ch), "U");
+    EXPECT_NE(row_text(23).find("\u25BC more"), std::string::npos) << row_text(23);
 }
 
 }  // namespace
