@@ -16,6 +16,9 @@
 //     hold a line, then the one it differs from in the fewest cells: a capture that loses
 //     lines still shows its angle, where the frames that have few lines would agree with it
 //     best cell for cell.
+//   term_cell_lines picture FONT CAPTURE OUT.png
+//     The capture as the terminal showed it, in cells of 12x24 pixels (its default colours
+//     light grey on black).
 //
 // A cell holds a line when it has a pixel other than the window's ground (its commonest
 // colour) and none of the bouncing message window's blue (it covers the model at times).
@@ -136,16 +139,18 @@ private:
     std::vector<uint8_t> px_;
 };
 
+bool read_font(const char* path, uint8_t* font) {
+    FILE* f = std::fopen(path, "rb");
+    const bool ok = f && std::fread(font, 1, 2048, f) == 2048;
+    if (f) std::fclose(f);
+    if (!ok) std::fprintf(stderr, "term_cell_lines: cannot read the font %s\n", path);
+    return ok;
+}
+
 int measure(int argc, char** argv) {
     GlyphTable glyphs;
-    std::string why;
     uint8_t font[2048];
-    FILE* f = std::fopen(argv[2], "rb");
-    if (!f || std::fread(font, 1, sizeof font, f) != sizeof font) {
-        std::fprintf(stderr, "term_cell_lines: cannot read the font %s\n", argv[2]);
-        return 2;
-    }
-    std::fclose(f);
+    if (!read_font(argv[2], font)) return 2;
     glyphs.load(font);
     const dos::Rgb* pal = dos::palette();
     std::vector<std::vector<uint8_t>> frames;
@@ -249,6 +254,31 @@ bool shows_ink(const Shown& s, dos::Rgb ground) {
     return bg_ink || fg_ink;
 }
 
+int picture(char** argv) {
+    uint8_t font[2048];
+    if (!read_font(argv[2], font)) return 2;
+    std::ifstream in(argv[3]);
+    std::vector<std::vector<Shown>> lines;
+    unsigned w = 1;
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(parse_line(line));
+        if (lines.back().size() > w) w = static_cast<unsigned>(lines.back().size());
+    }
+    Canvas canvas(w, static_cast<unsigned>(lines.size()));
+    for (unsigned y = 0; y < lines.size(); y++)
+        for (unsigned x = 0; x < w; x++) {
+            TermCell c{U' ', {170, 170, 170}, {0, 0, 0}};
+            if (x < lines[y].size()) {
+                const Shown& s = lines[y][x];
+                c.ch = s.ch;
+                if (s.fg_set) c.fg = s.fg;
+                if (s.bg_set) c.bg = s.bg;
+            }
+            canvas.cell(x, y, c, font);
+        }
+    return canvas.write(argv[4]) ? 0 : 2;
+}
+
 int capture(int argc, char** argv) {
     const int col0 = std::atoi(argv[2]), row0 = std::atoi(argv[3]);   // row0 < 0: rows above the view
     std::ifstream in(argv[4]);
@@ -295,8 +325,10 @@ int main(int argc, char** argv) {
     dos::set_video_mode(0x13);   // the default palette
     if (argc >= 5 && std::strcmp(argv[1], "measure") == 0) return measure(argc, argv);
     if (argc >= 6 && std::strcmp(argv[1], "capture") == 0) return capture(argc, argv);
+    if (argc == 5 && std::strcmp(argv[1], "picture") == 0) return picture(argv);
     std::fprintf(stderr,
                  "usage: term_cell_lines measure FONT PNG_PREFIX FRAME.raw...\n"
-                 "       term_cell_lines capture COL0 ROW0 CAPTURE FRAME.raw...\n");
+                 "       term_cell_lines capture COL0 ROW0 CAPTURE FRAME.raw...\n"
+                 "       term_cell_lines picture FONT CAPTURE OUT.png\n");
     return 2;
 }

@@ -392,8 +392,10 @@ TEST(ColourDepth, NearestColourLooksClosest) {
         {{0, 0, 170}, Depth::ansi16, 4},            {{255, 255, 85}, Depth::ansi16, 11},
         {{170, 85, 0}, Depth::ansi16, 3},           {{200, 30, 30}, Depth::ansi16, 1},
         {{0, 0, 110}, Depth::ansi16, 4},            {{60, 60, 60}, Depth::ansi16, 8},
+        // Eight: the sixteen without their intensity.
         {{200, 30, 30}, Depth::ansi8, 1},           {{0, 0, 110}, Depth::ansi8, 4},
-        {{255, 255, 255}, Depth::ansi8, 7},         {{255, 255, 85}, Depth::ansi8, 7},
+        {{255, 255, 255}, Depth::ansi8, 7},         {{255, 255, 85}, Depth::ansi8, 3},
+        {{85, 85, 255}, Depth::ansi8, 4},           {{60, 60, 60}, Depth::ansi8, 0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(nearest_terminal_colour(c.c, c.d), c.want)
@@ -485,7 +487,7 @@ TEST_F(PainterTest, ColoursGoOutAsTheTerminalTakesThem) {
         {Depth::truecolour, "\x1b[38;2;255;255;85;48;2;0;0;170mA"},
         {Depth::palette256, "\x1b[38;5;227;48;5;19mA"},
         {Depth::ansi16, "\x1b[93;44mA"},
-        {Depth::ansi8, "\x1b[37;44mA"},   // the console's 8: no yellow
+        {Depth::ansi8, "\x1b[33;44mA"},
     };
     screen.put_char(0, 0, 'A', 0x1E);
     for (const auto& c : cases) {

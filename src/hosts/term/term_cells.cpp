@@ -223,8 +223,9 @@ uint8_t nearest_terminal_colour(Rgb c, Depth d) {
         return true;
     }();
     (void)filled;
-    const unsigned from = d == Depth::palette256 ? 16 : 0;
-    const unsigned to = d == Depth::palette256 ? 256 : d == Depth::ansi16 ? 16 : 8;
+    // Eight colours are the sixteen without their intensity, as on a PC: bright yellow is
+    // yellow (brown), light blue blue. Nearest of the eight would give light blue magenta.
+    const unsigned from = d == Depth::palette256 ? 16 : 0, to = d == Depth::palette256 ? 256 : 16;
     const Lab lc = to_lab(c);
     unsigned best = from;
     float best_d = distance2(lc, table[from]);
@@ -232,7 +233,7 @@ uint8_t nearest_terminal_colour(Rgb c, Depth d) {
         const float e = distance2(lc, table[i]);
         if (e < best_d) best_d = e, best = i;
     }
-    return static_cast<uint8_t>(best);
+    return static_cast<uint8_t>(d == Depth::ansi8 ? best & 7 : best);
 }
 
 void GlyphTable::load(const uint8_t* font) {

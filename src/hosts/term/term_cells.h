@@ -83,8 +83,8 @@ BlockMatch match_blocks(const uint8_t* px, unsigned pitch, const Rgb* pal, Block
 // How many colours the terminal shows (hosts/term/term_caps.h says which).
 enum class Depth { truecolour, palette256, ansi16, ansi8 };
 // The terminal colour closest to c: for palette256 one of 16-255 (the colour cube and the
-// greys, which every terminal draws alike), for ansi16 one of 0-15, for ansi8 one of 0-7;
-// truecolour gives 0.
+// greys, which every terminal draws alike), for ansi16 one of 0-15, for ansi8 that one
+// without its intensity (0-7); truecolour gives 0.
 uint8_t nearest_terminal_colour(Rgb c, Depth d);
 Rgb terminal_colour(uint8_t n);   // what colour number n of the 256-colour palette looks like
 
