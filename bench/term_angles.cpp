@@ -81,8 +81,7 @@ int main(int argc, char** argv) {
     dos::set_video_mode(0x13);   // the default palette
     // Each frame in every way the host draws pixel cells: the capture's own agrees best.
     std::vector<std::vector<char32_t>> frames;
-    for (dos::term::Blocks b : {dos::term::Blocks::braille, dos::term::Blocks::sextants, dos::term::Blocks::quadrants,
-                                dos::term::Blocks::halfblocks})
+    for (dos::term::Blocks b : dos::term::all_blocks)
         for (int n = 1; n <= 24; n++)
             frames.push_back(frame_cells(std::string(argv[2]) + "/" + std::to_string(n) + ".raw", glyphs, b));
     const unsigned col0 = static_cast<unsigned>(std::atoi(argv[3])), row0 = static_cast<unsigned>(std::atoi(argv[4]));

@@ -74,14 +74,6 @@ int holds_line(const std::vector<uint8_t>& fb, unsigned cx, unsigned cy, uint8_t
     return line ? 1 : 0;
 }
 
-const struct {
-    const char* name;
-    Blocks blocks;
-} modes[] = {{"braille", Blocks::braille},
-             {"sextants", Blocks::sextants},
-             {"quadrants", Blocks::quadrants},
-             {"halfblocks", Blocks::halfblocks}};
-
 // The terminal's picture: cells of 12x24 pixels, text from the font, blocks drawn as a
 // terminal's font draws them (Braille as round-ish dots of 4x4 in their 6x6).
 class Canvas {
@@ -155,7 +147,7 @@ int measure(int argc, char** argv) {
     const dos::Rgb* pal = dos::palette();
     std::vector<std::vector<uint8_t>> frames;
     for (int i = 4; i < argc; i++) frames.push_back(read_frame(argv[i]));
-    for (const auto& m : modes) {
+    for (Blocks mode : all_blocks) {
         unsigned lines = 0, shown = 0, pixels = 0, kept = 0;
         for (const auto& fb : frames) {
             const uint8_t ground = ground_of(fb);
@@ -163,25 +155,25 @@ int measure(int argc, char** argv) {
                 for (unsigned cx = 0; cx < model_cols; cx++) {
                     if (holds_line(fb, cx, cy, ground) != 1) continue;
                     const uint8_t* px = &fb[8 * cy * 320 + 6 * cx];
-                    const TermCell t = render_cell(px, 320, pal, glyphs, m.blocks);
+                    const TermCell t = render_cell(px, 320, pal, glyphs, mode);
                     lines++;
                     shown += (t.ch != U' ' && !same_rgb(t.fg, pal[ground])) || !same_rgb(t.bg, pal[ground]);
-                    const BlockMatch b = match_blocks(px, 320, pal, m.blocks);
+                    const BlockMatch b = match_blocks(px, 320, pal, mode);
                     for (unsigned y = 0; y < 8; y++)
                         for (unsigned x = 0; x < 6; x++) {
-                            const uint8_t as = (b.mask >> block_region(m.blocks, x, y)) & 1 ? b.ink : b.back;
+                            const uint8_t as = (b.mask >> block_region(mode, x, y)) & 1 ? b.ink : b.back;
                             pixels++;
                             kept += as == px[y * 320 + x];
                         }
                 }
         }
-        std::printf("%-10s line cells shown %u of %u (%.3f), their pixels kept %.3f\n", m.name, shown, lines,
+        std::printf("%-10s line cells shown %u of %u (%.3f), their pixels kept %.3f\n", block_name(mode), shown, lines,
                     lines ? double(shown) / lines : 0.0, pixels ? double(kept) / pixels : 0.0);
         Canvas canvas(cols, rows);
         for (unsigned cy = 0; cy < rows; cy++)
             for (unsigned cx = 0; cx < cols; cx++)
-                canvas.cell(cx, cy, render_cell(&frames[0][8 * cy * 320 + 6 * cx], 320, pal, glyphs, m.blocks), font);
-        const std::string out = std::string(argv[3]) + "-" + m.name + ".png";
+                canvas.cell(cx, cy, render_cell(&frames[0][8 * cy * 320 + 6 * cx], 320, pal, glyphs, mode), font);
+        const std::string out = std::string(argv[3]) + "-" + block_name(mode) + ".png";
         if (!canvas.write(out)) {
             std::fprintf(stderr, "term_cell_lines: cannot write %s\n", out.c_str());
             return 2;

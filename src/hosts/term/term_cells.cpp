@@ -123,6 +123,16 @@ unsigned block_region(Blocks b, unsigned x, unsigned y) {
     return y / 4;
 }
 
+const char* block_name(Blocks b) {
+    switch (b) {
+    case Blocks::braille: return "braille";
+    case Blocks::sextants: return "sextants";
+    case Blocks::quadrants: return "quadrants";
+    case Blocks::halfblocks: break;
+    }
+    return "halfblocks";
+}
+
 char32_t block_char(Blocks b, unsigned mask) {
     switch (b) {
     case Blocks::quadrants: return quadrant[mask & 15];

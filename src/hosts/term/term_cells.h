@@ -48,6 +48,8 @@ private:
 // set has). Region r is bit r of a mask, left to right, top to bottom. Braille shows its
 // lit regions as dots on the background; the others fill them.
 enum class Blocks { braille, sextants, quadrants, halfblocks };
+constexpr Blocks all_blocks[] = {Blocks::braille, Blocks::sextants, Blocks::quadrants, Blocks::halfblocks};
+const char* block_name(Blocks b);   // as ZAV_TERM_GRAPHICS names it: "braille", ...
 constexpr unsigned max_regions = 8;
 constexpr unsigned block_regions(Blocks b) {
     return b == Blocks::braille ? 8 : b == Blocks::sextants ? 6 : b == Blocks::quadrants ? 4 : 2;

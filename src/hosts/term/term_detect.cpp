@@ -114,14 +114,6 @@ Graphics graphics_of(Blocks b) {
     return Graphics::sextants;
 }
 
-const struct {
-    const char* name;
-    Graphics g;
-} cell_modes[] = {{"braille", Graphics::braille},
-                  {"sextants", Graphics::sextants},
-                  {"quadrants", Graphics::quadrants},
-                  {"halfblocks", Graphics::halfblocks}};
-
 }  // namespace
 
 Blocks graphics_blocks(Graphics g, const TermCaps& caps) {
@@ -140,8 +132,8 @@ bool forces_cells(const char* env) {
     if (!env) return false;
     const std::string want = env;
     if (want == "blocks") return true;
-    for (const auto& m : cell_modes)
-        if (want == m.name) return true;
+    for (Blocks b : all_blocks)
+        if (want == block_name(b)) return true;
     return false;
 }
 
@@ -154,8 +146,8 @@ bool choose_graphics(const char* env, const TermReplies& r, const TermCaps& caps
         else if (want == "blocks") out = graphics_of(default_blocks(caps));
         else {
             known = false;
-            for (const auto& m : cell_modes)
-                if (want == m.name) out = m.g, known = true;
+            for (Blocks b : all_blocks)
+                if (want == block_name(b)) out = graphics_of(b), known = true;
         }
         if (!known) {
             why = "ZAV_TERM_GRAPHICS=" + want +
