@@ -139,6 +139,12 @@ fi
 xdotool windowsize "$wid" 800 500 || fail "could not resize the window"
 sleep 0.3
 running || fail "zavdemo ended when its window was resized"
+# At 800x500 the picture is 640x480 in the middle, black around it on every side.
+match_window "$wid" 000000 0 "$tmp/frames" running
+matched=$?
+[ "$matched" = 2 ] && fail "zavdemo ended while its resized picture was being compared"
+sed "s/^/  /" "$tmp/frames/match"
+[ "$matched" = 0 ] || fail "resized to 800x500, the picture in the window is not the recorder's"
 
 for k in $ZAV_E2E_KEYS; do
   xdotool key --delay 50 "$k"
