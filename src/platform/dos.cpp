@@ -6,8 +6,28 @@
 #include <cstring>
 #include <deque>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace dos {
 namespace {
+
+// A program started with standard input, output or error closed (`2>&-`, some launchers and
+// daemons) would hand the next file it opens that number: the display's socket would become
+// standard error, and any library's message would go into it. Each closed one gets /dev/null
+// before any constructor can open anything: at the earliest priority a program may use
+// (display/start_order.h has the whole order).
+__attribute__((constructor(101))) void open_standard_descriptors() {
+    for (int fd = 0; fd <= 2; fd++) {
+        if (fcntl(fd, F_GETFD) != -1) continue;
+        const int null = ::open("/dev/null", O_RDWR);
+        if (null < 0) return;   // nothing to give them
+        if (null != fd) {       // not the lowest free number: cannot happen, but never leak it
+            dup2(null, fd);
+            ::close(null);
+        }
+    }
+}
 
 // Programmable interval timer, channel 2 (the speaker's tone generator).
 struct TimerChannel2 {

@@ -1,6 +1,7 @@
 #!/bin/sh
 # The window host's ways out, on a virtual X display of its own, for any build (plain,
-# AddressSanitizer, ThreadSanitizer): the quit keys, SIGTERM, the window destroyed by another
+# AddressSanitizer, ThreadSanitizer): SIGTERM with standard error closed and a note sounding,
+# the quit keys, SIGTERM, the window destroyed by another
 # client, the demo's connection killed, and the display going away under the demo (the X
 # server killed while the frame loop runs). Each must end with its
 # status, and the demo's standard error must hold no sanitizer report: a display lost on the
@@ -77,6 +78,25 @@ check_end() {
 }
 
 start_display
+
+# Standard error closed, and a note that opens the sound device: what the sound library says
+# of a machine without a sound card must not go into the display's socket (given number 2 when
+# it is free), which froze the window for ever. The sound device as this machine has it.
+(cd "$bin" && exec env -u SDL_AUDIODRIVER ./note_window) </dev/null >/dev/null 2>&- &
+demo_pid=$!
+n=0
+until xdotool search --onlyvisible --name '^ZAV$' >"$tmp/window" 2>/dev/null; do
+  n=$((n + 1))
+  [ "$n" -gt 200 ] && fail "no window of note_window within 20 s"
+  kill -0 "$demo_pid" 2>/dev/null || fail "note_window ended before its window showed"
+  sleep 0.1
+done
+sleep 1
+[ "$(readlink "/proc/$demo_pid/fd/2")" = /dev/null ] ||
+  fail "started with standard error closed, note_window has $(readlink "/proc/$demo_pid/fd/2") as its standard error"
+kill -TERM "$demo_pid"
+check_end 0 "SIGTERM to a window sounding a note, started with standard error closed"
+
 start_demo
 # Real key events (XTEST) to the focused window. Sent to the window by id instead, a key
 # whose press ends the demo has its release refused (the window is gone), and on a loaded
