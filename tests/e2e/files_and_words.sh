@@ -1,6 +1,6 @@
 #!/bin/sh
 # The programs as a user first meets them: the data files found from any folder, a missing
-# one named on stderr (and --strict failing), and the words of --help and of a bare zavrec.
+# or broken one named on stderr (and --strict failing), a broken one giving way to the next, and the words of --help and of a bare zavrec.
 #
 # Usage: files_and_words.sh BIN_DIR. Exit 0 pass, 1 fail.
 set -u
@@ -43,6 +43,18 @@ grep -q '^zavrec: zav-hack.plg does not load (zav-hack.plg): ' "$tmp/bad.err" ||
   fail "a broken model is not reported: $(cat "$tmp/bad.err")"
 (cd "$tmp/elsewhere" && "$bin/zavrec" --strict --png 5:"$tmp/bad.png" >/dev/null 2>&1)
 [ $? = 1 ] || fail "zavrec --strict with a broken model: want status 1"
+
+# A font cut short in the current folder gives way to the good one beside the program: the
+# same frame, text and all, a word naming both files, and --strict failing on it.
+mkdir "$tmp/cut"
+head -c 100 "$bin/vga.fnt" >"$tmp/cut/vga.fnt"
+(cd "$tmp/cut" && "$bin/zavrec" --raw 30:"$tmp/cut.raw" >/dev/null 2>"$tmp/cut.err") ||
+  fail "zavrec beside a cut font did not run on: $(cat "$tmp/cut.err")"
+cmp -s "$tmp/beside.raw" "$tmp/cut.raw" || fail "the frame recorded beside a cut font differs from the one with the good font"
+grep -q "^zavrec: vga.fnt does not load (vga.fnt): it is 100 bytes, not 2048; using $bin/vga.fnt\$" "$tmp/cut.err" ||
+  fail "the cut font and the one used instead are not named: $(cat "$tmp/cut.err")"
+(cd "$tmp/cut" && "$bin/zavrec" --strict --raw 30:"$tmp/cut-strict.raw" >/dev/null 2>&1)
+[ $? = 1 ] || fail "zavrec --strict beside a cut font: want status 1"
 
 # Words: help to stdout with status 0; a bare zavrec says what it wants.
 for prog in zavdemo zavrec; do
