@@ -3,6 +3,9 @@
 #include "platform/dos.h"
 #include "platform/host.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 
@@ -11,6 +14,20 @@
 
 namespace dos {
 namespace {
+
+// What the program wrote on standard output reached it, or the run failed: a full disk or a
+// closed pipe would otherwise lose the program's last words (a recorder's counts, --help)
+// with status 0. Run at exit after everything else that exit runs, since it was registered
+// before anything else.
+void check_standard_output() {
+    errno = 0;
+    const bool flushed = std::fflush(stdout) == 0;
+    const int error = errno;
+    if (flushed && !std::ferror(stdout)) return;
+    std::fprintf(stderr, "%s: standard output: %s\n", program_invocation_short_name,
+                 error ? std::strerror(error) : "a write failed");
+    _exit(1);
+}
 
 // A program started with standard input, output or error closed (`2>&-`, some launchers and
 // daemons) would hand the next file it opens that number: the display's socket would become
@@ -21,12 +38,13 @@ __attribute__((constructor(101))) void open_standard_descriptors() {
     for (int fd = 0; fd <= 2; fd++) {
         if (fcntl(fd, F_GETFD) != -1) continue;
         const int null = ::open("/dev/null", O_RDWR);
-        if (null < 0) return;   // nothing to give them
-        if (null != fd) {       // not the lowest free number: cannot happen, but never leak it
+        if (null < 0) break;   // nothing to give them
+        if (null != fd) {      // not the lowest free number: cannot happen, but never leak it
             dup2(null, fd);
             ::close(null);
         }
     }
+    std::atexit(check_standard_output);
 }
 
 // Programmable interval timer, channel 2 (the speaker's tone generator).

@@ -65,6 +65,16 @@ done
 "$bin/zavdemo" --help | grep -q -- "--unpaced" ||
   fail "zavdemo --help does not name --unpaced"
 "$bin/zavrec" --help | grep -q 'default 70' || fail "zavrec --help does not give the defaults"
+# Standard output full: what the program had to say is lost, so the run fails, and says so.
+if [ -w /dev/full ]; then
+  for run in "zavdemo --help" "zavrec --help" "zavrec --raw 5:$tmp/full.raw"; do
+    (cd "$bin" && ./$run >/dev/full 2>"$tmp/full.err")
+    st=$?
+    [ "$st" = 1 ] || fail "$run >/dev/full: status $st, want 1"
+    grep -q "^${run%% *}: standard output: No space left on device\$" "$tmp/full.err" ||
+      fail "$run >/dev/full says no word of it: $(cat "$tmp/full.err")"
+  done
+fi
 "$bin/zavrec" >/dev/null 2>"$tmp/bare.err"
 [ $? = 2 ] || fail "a bare zavrec: want status 2"
 grep -q 'nothing asked' "$tmp/bare.err" || fail "a bare zavrec does not say what it wants"

@@ -55,6 +55,13 @@ quiet "$out/hello/hello" "$out/hello.png"
 quiet "$out/life/life" --frames 100 "$out/life.png"
 quiet "$out/prefix/bin/zavrec" --strict --png 30:"$out/zavrec.png" >/dev/null
 quiet "$out/prefix/bin/zavdemo" --help >/dev/null
+# An example's last line lost to a full disk fails its run, with a word.
+if [ -w /dev/full ]; then
+  if (cd "$out/elsewhere" && "$out/hello/hello" "$out/hello-full.png") >/dev/full 2>"$out/full.err"; then
+    echo "install: hello >/dev/full ended with status 0"; exit 1
+  fi
+  grep -q "^hello: standard output: " "$out/full.err" || { cat "$out/full.err"; echo "install: hello >/dev/full said nothing"; exit 1; }
+fi
 
 # The interactive host of the package: Life in a window on a virtual display, and in tmux.
 # Each is skipped when its tools are missing; q ends it with status 0.
