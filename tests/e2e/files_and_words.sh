@@ -65,6 +65,35 @@ done
 "$bin/zavdemo" --help | grep -q -- "--unpaced" ||
   fail "zavdemo --help does not name --unpaced"
 "$bin/zavrec" --help | grep -q 'default 70' || fail "zavrec --help does not give the defaults"
+# What is asked for and never reached (the demo ended on a key before) fails the run, naming
+# it, and leaves no file: "ARGS|the word".
+cd "$tmp"
+while IFS='|' read -r args word; do
+  [ -n "$args" ] || continue
+  rm -f late.png late.gif
+  "$bin/zavrec" $args >/dev/null 2>late.err
+  st=$?
+  [ "$st" = 1 ] || fail "zavrec $args: status $st, want 1"
+  grep -q -- "^zavrec: $word\$" late.err || fail "zavrec $args does not say '$word': $(cat late.err)"
+  [ ! -e late.png ] && [ ! -e late.gif ] || fail "zavrec $args left a file"
+done <<'CASES'
+--key 5:q --png 100:late.png|--png 100:late.png: not written: the demo ended at frame 5
+--key 5:q --key 200:x|--key 200:x: not pressed: the demo ended at frame 5
+--key 5:q --gif late.gif --to 50|late.gif: not written: the demo ended at frame 5, before frame 50
+CASES
+# Numbers are decimal: 010 is frame 10, 09 frame 9; an unknown key name is refused.
+"$bin/zavrec" --raw 010:z010.raw --raw 10:z10.raw --raw 8:z8.raw --raw 09:z09.raw --raw 9:z9.raw >/dev/null ||
+  fail "zavrec refused frame numbers with a leading zero"
+cmp -s z010.raw z10.raw && cmp -s z09.raw z9.raw || fail "a frame number with a leading zero is not read as decimal"
+! cmp -s z010.raw z8.raw || fail "frames 8 and 10 look the same: the check above proves nothing"
+"$bin/zavrec" --key 5:bogus >/dev/null 2>&1
+[ $? = 2 ] || fail "zavrec took an unknown key name"
+# A GIF alone runs the demo for the seconds --help gives.
+"$bin/zavrec" --fps 20 --gif alone.gif >alone.out || fail "zavrec --gif alone failed"
+[ "$(sed -n 's/^frames=\([0-9]*\) .*/\1/p' alone.out)" -ge 60 ] || fail "zavrec --gif alone ran $(cat alone.out): want 3 seconds"
+"$bin/zavrec" --help | grep -q "runs 3" || fail "zavrec --help does not say how long a GIF alone runs"
+cd - >/dev/null
+
 # Standard output full: what the program had to say is lost, so the run fails, and says so.
 if [ -w /dev/full ]; then
   for run in "zavdemo --help" "zavrec --help" "zavrec --raw 5:$tmp/full.raw"; do
