@@ -37,3 +37,14 @@ if "$work/viewer/viewer-rec" no-such.plg 2>"$work/viewer.err"; then
   echo "shots: the viewer took a missing model"; exit 1
 fi
 grep -q "no-such.plg" "$work/viewer.err" || { echo "shots: the viewer did not name the missing model"; exit 1; }
+# The recorder refuses a key it does not know (status 2), and fails a run that ended before an
+# item's frame (status 1), naming the item and leaving no picture.
+st=0
+ZAV_RECORD="5:bogus" "$work/first/first-rec" >/dev/null 2>"$work/record.err" || st=$?
+[ "$st" = 2 ] && grep -q "bad item '5:bogus'" "$work/record.err" ||
+  { echo "shots: the recorder took an unknown key (status $st)" >&2; exit 1; }
+st=0
+ZAV_RECORD="2:q 100:$work/late.png" "$work/first/first-rec" >/dev/null 2>"$work/record.err" || st=$?
+[ "$st" = 1 ] && grep -q "^record: 100:$work/late.png never reached: the program ended at frame 2" "$work/record.err" ||
+  { echo "shots: a picture at a frame never reached: status $st, $(cat "$work/record.err")" >&2; exit 1; }
+[ ! -e "$work/late.png" ] || { echo "shots: a picture of a frame never reached was written" >&2; exit 1; }
