@@ -94,6 +94,26 @@ cmp -s z010.raw z10.raw && cmp -s z09.raw z9.raw || fail "a frame number with a 
 "$bin/zavrec" --help | grep -q "runs 3" || fail "zavrec --help does not say how long a GIF alone runs"
 cd - >/dev/null
 
+# A picture the disk has no room for (here: a limit on file sizes, its signal ignored so that
+# the write fails instead) fails the run, naming it, and leaves nothing behind: no cut file,
+# no temporary, and an older file by that name as it was.
+mkdir "$tmp/small"
+cd "$tmp/small"
+for shot in "--png 3:pic.png --scale 8" "--raw 3:pic.raw" "--gif pic.gif"; do
+  rm -f .??* pic.*
+  file=${shot#*:}
+  file=${file%% *}
+  [ "$shot" = "--gif pic.gif" ] && file=pic.gif
+  echo "older" >"$file"
+  (ulimit -f 8; trap '' XFSZ; exec "$bin/zavrec" $shot) >/dev/null 2>small.err
+  st=$?
+  [ "$st" = 1 ] || fail "zavrec $shot with no room: status $st, want 1"
+  grep -q "^zavrec: $file: " small.err || fail "zavrec $shot with no room does not name $file: $(cat small.err)"
+  [ "$(cat "$file")" = older ] || fail "zavrec $shot with no room changed the older $file"
+  [ -z "$(ls -A | grep -v -e '^small.err$' -e "^$file\$")" ] || fail "zavrec $shot with no room left $(ls -A)"
+done
+cd - >/dev/null
+
 # Standard output full: what the program had to say is lost, so the run fails, and says so.
 if [ -w /dev/full ]; then
   for run in "zavdemo --help" "zavrec --help" "zavrec --raw 5:$tmp/full.raw"; do

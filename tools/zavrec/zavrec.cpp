@@ -286,10 +286,9 @@ int main(int argc, char** argv) {
     std::string err;
     const unsigned long gif_last = run.opt.gif_to == END ? run.opt.gif_from : run.opt.gif_to;
     const bool cut_gif = run.gif.is_open() && gif_last > run.last_frame;
-    if (!run.gif.close(err)) run.errors.push_back(err);
+    // A GIF without the frames asked for is not the one asked for: not kept.
+    if (!run.gif.close(err, !cut_gif)) run.errors.push_back(err);
     if (cut_gif) {
-        // A GIF without the frames asked for is not the one asked for.
-        std::remove(run.opt.gif.c_str());
         run.errors.push_back(run.opt.gif + ": not written: " + ended + ", before frame " + std::to_string(gif_last));
     }
     for (const std::string& e : run.errors) std::fprintf(stderr, "zavrec: %s\n", e.c_str());
