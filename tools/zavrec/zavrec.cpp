@@ -286,10 +286,12 @@ int main(int argc, char** argv) {
     std::string err;
     const unsigned long gif_last = run.opt.gif_to == END ? run.opt.gif_from : run.opt.gif_to;
     const bool cut_gif = run.gif.is_open() && gif_last > run.last_frame;
+    // The frame to name: the first of the range when none was reached, else its last.
+    const unsigned long gif_missed = run.gif.frames() == 0 ? run.opt.gif_from : gif_last;
     // A GIF without the frames asked for is not the one asked for: not kept.
     if (!run.gif.close(err, !cut_gif)) run.errors.push_back(err);
     if (cut_gif) {
-        run.errors.push_back(run.opt.gif + ": not written: " + ended + ", before frame " + std::to_string(gif_last));
+        run.errors.push_back(run.opt.gif + ": not written: " + ended + ", before frame " + std::to_string(gif_missed));
     }
     for (const std::string& e : run.errors) std::fprintf(stderr, "zavrec: %s\n", e.c_str());
     std::printf("frames=%ld ticks=%ld\n", stats.frames, stats.ticks);
