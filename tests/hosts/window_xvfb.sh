@@ -6,8 +6,8 @@
 # server killed while the frame loop runs). Each must end with its
 # status, and the demo's standard error must hold no sanitizer report: a display lost on the
 # display thread used to end the process there, running the program's destructors under its
-# frame loop. The system's display and bus libraries' own leaks are suppressed
-# (tests/hosts/lsan.supp).
+# frame loop. The system's display and bus libraries' own leaks are suppressed by the
+# programs themselves (tests/hosts/lsan.supp, compiled in).
 #
 # Usage: window_xvfb.sh BIN_DIR. Exit 0 pass, 1 fail, 77 skipped (a tool is missing).
 # Needs (Debian): xvfb, xdotool.
@@ -30,11 +30,10 @@ cleanup() {
 }
 trap cleanup EXIT
 trap 'exit 1' INT TERM HUP
-# A leak report alone does not change the status (checked below): what the system's
-# libraries keep, SDL unloads before the check, so those can be named by no suppression.
-export LSAN_OPTIONS="suppressions=$here/lsan.supp:print_suppressions=0"
-export ASAN_OPTIONS="detect_leaks=1:exitcode=0"
-export TSAN_OPTIONS="suppressions=$here/tsan.supp:second_deadlock_stack=1"
+# No sanitizer options of the test's own: the sanitizer builds' programs carry their
+# suppressions (cmake/sanitizer_suppressions.cpp.in), so a leak report, or a race, fails a
+# run's status here as it would for anyone who runs the program.
+unset LSAN_OPTIONS ASAN_OPTIONS UBSAN_OPTIONS TSAN_OPTIONS
 export SDL_AUDIODRIVER=dummy
 
 fail() {
