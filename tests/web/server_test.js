@@ -1,5 +1,5 @@
 // The web build's server (tools/web/static_server.js) on a scratch folder: files served with
-// their types, a path outside the folder refused, and an address that does not decode (a
+// their types, nothing from outside the folder, and an address that does not decode (a
 // lone %) answered 400 with the server still answering what comes after.
 // Usage: node server_test.js. Exit 0 pass, 1 fail.
 'use strict';
@@ -20,7 +20,7 @@ async function main() {
     ['/%', 400, null, null],
     ['/%zz/index.html', 400, null, null],
     ['/zavdemo.wasm', 200, 'application/wasm', 'wasm'],
-    ['/..%2f..%2f..%2fetc/passwd', 403, null, null],
+    ['/..%2f..%2f..%2fetc/passwd', 404, null, null],   // never a file outside the folder
     ['/none.js', 404, null, null],
     ['/index.html', 200, 'text/html; charset=utf-8', '<p>page</p>'],
   ];
