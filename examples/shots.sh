@@ -17,8 +17,9 @@ for ex in first stack foo pixels plg viewer octahedron mywindow; do
   cmake --build "$work/$ex" >/dev/null
 done
 
-# They run in an empty folder and find vga.fnt and zav-hack.plg where the package is; the
-# viewer is given a copy of the model, so that its status line names it as the guide shows.
+# They run in an empty folder and find vga.fnt and zav-hack.plg where the package is; so
+# does the viewer, given the model's bare name, and its status line names the file whichever
+# way it was given.
 run="$work/run"
 rm -rf "$run"
 mkdir -p "$run"
@@ -29,8 +30,10 @@ ZAV_RECORD="100:$out/first.png" "$work/first/first-rec"
 "$work/pixels/pixels" "$out/pixels.png"
 "$work/plg/plg" "$out/plg.png"
 "$work/mywindow/mywindow" "$out/mywindow.png"
-cp "$prefix/share/zav/zav-hack.plg" .
 ZAV_RECORD="2:ext:75 3:ext:75 4:ext:72 5:ext:75 6:$out/viewer.png" "$work/viewer/viewer-rec" zav-hack.plg
+ZAV_RECORD="2:ext:75 3:ext:75 4:ext:72 5:ext:75 6:$work/viewer-path.png" "$work/viewer/viewer-rec" "$prefix/share/zav/zav-hack.plg"
+cmp -s "$out/viewer.png" "$work/viewer-path.png" ||
+  { echo "shots: the viewer given the model's path does not show what it shows given its name" >&2; exit 1; }
 ZAV_RECORD="40:$out/octahedron.png" "$work/octahedron/octahedron-rec"
 # A model that cannot be read is said plainly, with status 1.
 if "$work/viewer/viewer-rec" no-such.plg 2>"$work/viewer.err"; then
