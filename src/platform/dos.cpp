@@ -175,10 +175,13 @@ void write_p61(Machine& m, uint8_t v) { m.port61 = v; }
 __attribute__((weak)) Host* boot_host() { return nullptr; }
 
 namespace {
-bool pacing = true;   // the program's wish, read by its host: not part of the machine
+bool pacing = true;          // the program's wishes, read by its host: not part of the machine
+unsigned pacing_fps = 0;
 }
 void set_paced(bool paced) { pacing = paced; }
 bool paced() { return pacing; }
+void set_pace_fps(unsigned fps) { pacing_fps = fps; }
+unsigned pace_fps() { return pacing_fps; }
 
 void attach(Host* host) {
     Machine& m = pc();
