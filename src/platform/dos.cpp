@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <string>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -182,6 +183,15 @@ void set_paced(bool paced) { pacing = paced; }
 bool paced() { return pacing; }
 void set_pace_fps(unsigned fps) { pacing_fps = fps; }
 unsigned pace_fps() { return pacing_fps; }
+
+namespace {
+std::string& program_title() {   // made at first use: a program may name itself from a constructor
+    static std::string* t = new std::string("ZAV");
+    return *t;
+}
+}  // namespace
+void set_title(const char* title) { program_title() = title ? title : "ZAV"; }
+const char* title() { return program_title().c_str(); }
 
 void attach(Host* host) {
     Machine& m = pc();

@@ -116,6 +116,13 @@ void set_pace_fps(unsigned fps);
 /// The rate set_pace_fps() gave, or 0.
 unsigned pace_fps();
 
+/// The name the program goes by on the real screen, which a host shows where it has a place
+/// for one (the window's title). "ZAV" unless the program says otherwise, before the first
+/// platform call (in practice: before the screen is built), since a host reads it as it opens.
+void set_title(const char* title);
+/// The name set_title() gave, or "ZAV".
+const char* title();
+
 /// Called at the first use of the platform when no host has been attached yet. The default
 /// (weak) one attaches nothing; a program links a definition that picks its host (see above).
 Host* boot_host();

@@ -2,8 +2,10 @@
 // its window opens the sound device, which the demo alone never does.
 #include "display/vga.h"
 #include "platform/dos.h"
+#include "platform/host.h"
 
 int main() {
+    dos::set_title("ZAV note");   // the window's title: the test finds the window by it
     VGA_Screen screen;
     // Timer channel 2 at 440 Hz, gated to the speaker, as a note of the FOO window does.
     const unsigned divisor = 1193182 / 440;

@@ -78,15 +78,16 @@ check_end() {
 
 start_display
 
-# Standard error closed, and a note that opens the sound device: what the sound library says
+# Standard error closed, and a note that opens the sound device (in a window of the program's
+# own title): what the sound library says
 # of a machine without a sound card must not go into the display's socket (given number 2 when
 # it is free), which froze the window for ever. The sound device as this machine has it.
 (cd "$bin" && exec env -u SDL_AUDIODRIVER ./note_window) </dev/null >/dev/null 2>&- &
 demo_pid=$!
 n=0
-until xdotool search --onlyvisible --name '^ZAV$' >"$tmp/window" 2>/dev/null; do
+until xdotool search --onlyvisible --name '^ZAV note$' >"$tmp/window" 2>/dev/null; do
   n=$((n + 1))
-  [ "$n" -gt 200 ] && fail "no window of note_window within 20 s"
+  [ "$n" -gt 200 ] && fail "no window titled 'ZAV note' (its own title) of note_window within 20 s"
   kill -0 "$demo_pid" 2>/dev/null || fail "note_window ended before its window showed"
   sleep 0.1
 done
