@@ -114,6 +114,24 @@ for shot in "--png 3:pic.png --scale 8" "--raw 3:pic.raw" "--gif pic.gif"; do
 done
 cd - >/dev/null
 
+# No display and no terminal: the advice names commands that work from where the user is,
+# by the path the demo was started by, or make's when make started it.
+for how in path make; do
+  if [ $how = make ]; then
+    again="make demo" rec="build/bin/zavrec" level="MAKELEVEL=1"
+  else
+    again="$bin/zavdemo" rec="$bin/zavrec" level="NOT_MAKE=1"
+  fi
+  (cd "$tmp" && env -u DISPLAY -u WAYLAND_DISPLAY -u MAKELEVEL $level "$bin/zavdemo") </dev/null >/dev/null 2>"$tmp/advice.err"
+  st=$?
+  [ "$st" = 2 ] || fail "zavdemo with no display nor terminal ($how): status $st, want 2"
+  for line in "  xvfb-run -a $again" "  $again" "  $rec --png 100:shot.png"; do
+    grep -q -x -F -- "$line" "$tmp/advice.err" || fail "the advice ($how) does not offer '$line': $(cat "$tmp/advice.err")"
+  done
+done
+(cd "$tmp" && "$bin/zavrec" --png 100:"$tmp/shot.png" >/dev/null) && [ -s "$tmp/shot.png" ] ||
+  fail "the recorder's command the advice gives does not work"
+
 # Standard output full: what the program had to say is lost, so the run fails, and says so.
 if [ -w /dev/full ]; then
   for run in "zavdemo --help" "zavrec --help" "zavrec --raw 5:$tmp/full.raw"; do
