@@ -81,6 +81,8 @@ if command -v Xvfb >/dev/null 2>&1 && command -v xdotool >/dev/null 2>&1; then
     win=$(DISPLAY=":$(cat "$out/display")" xdotool search --onlyvisible --pid "$life" 2>/dev/null | head -n 1)
   done
   [ -n "$win" ] || { kill "$life" "$xvfb"; cat "$out/window.log"; echo "install: life opened no window"; exit 1; }
+  title=$(DISPLAY=":$(cat "$out/display")" xdotool getwindowname "$win")
+  [ "$title" = "ZAV Life" ] || { kill "$life" "$xvfb"; echo "install: life's window is titled '$title', not its own 'ZAV Life'"; exit 1; }
   DISPLAY=":$(cat "$out/display")" xdotool windowfocus --sync "$win" key q
   status=0
   wait "$life" || status=$?
