@@ -77,6 +77,13 @@ start_demo() {
   sleep 0.5   # a few pictures presented
 }
 
+# The frame rate the statistics window shows now, or nothing.
+statistics_rate() {
+  xwd -id "$wid" -silent >"$tmp/stats.xwd" && xwdtopnm "$tmp/stats.xwd" >"$tmp/stats.ppm" 2>/dev/null
+  python3 "$here/../../bench/read_screen.py" "$tmp/stats.ppm" "$bin/vga.fnt" |
+    sed -n 's/.*Framerate = \([0-9]*\).*/\1/p'
+}
+
 # Per cent of the window's pixels that are not black, and its size: "PERCENT W H". netpbm
 # reads the XWD screenshot.
 lit_percent() {
@@ -137,9 +144,7 @@ done
 # Paced: one frame a refresh, so the statistics give the 70 refreshes a second (give or take
 # a tick of the 18.2 a second they count in), never the thousands of an unpaced run.
 if [ "$ZAV_E2E_KEYS" = "$default_keys" ] && command -v python3 >/dev/null 2>&1; then
-  xwd -id "$wid" -silent >"$tmp/stats.xwd" && xwdtopnm "$tmp/stats.xwd" >"$tmp/stats.ppm" 2>/dev/null
-  rate=$(python3 "$here/../../bench/read_screen.py" "$tmp/stats.ppm" "$bin/vga.fnt" |
-         sed -n 's/.*Framerate = \([0-9]*\).*/\1/p')
+  rate=$(statistics_rate)
   echo "sdl_xvfb: paced, the statistics give ${rate:-?} frames a second"
   [ -n "$rate" ] || fail "no frame rate on the statistics window"
   [ "$rate" -le 75 ] || fail "paced, yet $rate frames a second: more than one a refresh"
@@ -168,9 +173,7 @@ if command -v python3 >/dev/null 2>&1; then
   sleep 2
   xdotool key --delay 50 q
   sleep 0.5
-  xwd -id "$wid" -silent >"$tmp/stats.xwd" && xwdtopnm "$tmp/stats.xwd" >"$tmp/stats.ppm" 2>/dev/null
-  rate=$(python3 "$here/../../bench/read_screen.py" "$tmp/stats.ppm" "$bin/vga.fnt" |
-         sed -n 's/.*Framerate = \([0-9]*\).*/\1/p')
+  rate=$(statistics_rate)
   echo "sdl_xvfb: --fps 20, the statistics give ${rate:-?} frames a second"
   [ -n "$rate" ] || fail "--fps 20: no frame rate on the statistics window"
   [ "$rate" -le 22 ] || fail "--fps 20, yet $rate frames a second"

@@ -48,18 +48,25 @@ start_display() {
   start_xvfb 1024x768 "$tmp" || fail "Xvfb did not start: $(cat "$tmp/xvfb.log")"
 }
 
-start_demo() {
-  (cd "$bin" && exec ./zavdemo) </dev/null >/dev/null 2>"$tmp/demo.err" &
+# start_window PROGRAM TITLE [closed]: PROGRAM of $bin, until its window titled TITLE shows;
+# its standard error goes to demo.err, or is closed (with the sound device this machine has).
+start_window() {
+  if [ "${3:-}" = closed ]; then
+    (cd "$bin" && exec env -u SDL_AUDIODRIVER "./$1") </dev/null >/dev/null 2>&- &
+  else
+    (cd "$bin" && exec "./$1") </dev/null >/dev/null 2>"$tmp/demo.err" &
+  fi
   demo_pid=$!
   n=0
-  until xdotool search --onlyvisible --name '^ZAV$' >"$tmp/window" 2>/dev/null; do
+  until xdotool search --onlyvisible --name "^$2\$" >"$tmp/window" 2>/dev/null; do
     n=$((n + 1))
-    [ "$n" -gt 200 ] && fail "no window within 20 s"
-    kill -0 "$demo_pid" 2>/dev/null || fail "zavdemo ended before its window showed"
+    [ "$n" -gt 200 ] && fail "no window titled '$2' of $1 within 20 s"
+    kill -0 "$demo_pid" 2>/dev/null || fail "$1 ended before its window showed"
     sleep 0.1
   done
   sleep 1   # the frame loop well under way
 }
+start_demo() { start_window zavdemo ZAV; }
 
 # $1 the status wanted, $2 what ended it.
 check_end() {
@@ -79,19 +86,9 @@ check_end() {
 start_display
 
 # Standard error closed, and a note that opens the sound device (in a window of the program's
-# own title): what the sound library says
-# of a machine without a sound card must not go into the display's socket (given number 2 when
-# it is free), which froze the window for ever. The sound device as this machine has it.
-(cd "$bin" && exec env -u SDL_AUDIODRIVER ./note_window) </dev/null >/dev/null 2>&- &
-demo_pid=$!
-n=0
-until xdotool search --onlyvisible --name '^ZAV note$' >"$tmp/window" 2>/dev/null; do
-  n=$((n + 1))
-  [ "$n" -gt 200 ] && fail "no window titled 'ZAV note' (its own title) of note_window within 20 s"
-  kill -0 "$demo_pid" 2>/dev/null || fail "note_window ended before its window showed"
-  sleep 0.1
-done
-sleep 1
+# own title): what the sound library says of a machine without a sound card must not go into
+# the display's socket (given number 2 when it is free), which froze the window for ever.
+start_window note_window "ZAV note" closed
 [ "$(readlink "/proc/$demo_pid/fd/2")" = /dev/null ] ||
   fail "started with standard error closed, note_window has $(readlink "/proc/$demo_pid/fd/2") as its standard error"
 kill -TERM "$demo_pid"
