@@ -132,6 +132,14 @@ done
 (cd "$tmp" && "$bin/zavrec" --png 100:"$tmp/shot.png" >/dev/null) && [ -s "$tmp/shot.png" ] ||
   fail "the recorder's command the advice gives does not work"
 
+# Standard output closed: the recorder's picture must not be given its number (and then its
+# last line), which the descriptors' guard prevents; the line goes nowhere, as asked.
+(cd "$tmp" && exec "$bin/zavrec" --raw 5:closed.raw >&-) 2>"$tmp/closed.err"
+st=$?
+[ "$st" = 0 ] || fail "zavrec with standard output closed: status $st, want 0: $(cat "$tmp/closed.err")"
+[ "$(wc -c <"$tmp/closed.raw")" = 64000 ] ||
+  fail "zavrec with standard output closed wrote a picture of $(wc -c <"$tmp/closed.raw") bytes"
+
 # Standard output full: what the program had to say is lost, so the run fails, and says so.
 if [ -w /dev/full ]; then
   for run in "zavdemo --help" "zavrec --help" "zavrec --raw 5:$tmp/full.raw"; do
