@@ -10,8 +10,7 @@
 // recorder quits the demo itself and supplies the final key; a key or a picture asked for at
 // a frame the demo never reached (it ended on a key before) fails the run. Numbers are
 // decimal. A GIF with no --to runs the demo gif_seconds when nothing later is asked. The
-// last line printed is
-// `frames=N ticks=T`, the program's own counts. The font and the model are found as the demo
+// last line printed is `frames=N ticks=T`, the program's own counts. The font and the model are found as the demo
 // finds them; --strict fails when either is missing or does not load. --isa runs the pixel
 // windows' passes of that instruction set (reference, sse2, avx2, avx512) instead of the
 // widest the processor has.
@@ -41,6 +40,7 @@ struct Shot { unsigned long frame; std::string path; bool png; std::string arg; 
 
 // How long a GIF with no end of its own runs the demo, when nothing later is asked.
 constexpr unsigned gif_seconds = 3;
+static_assert(gif_seconds == 3, "--help says how many seconds");
 
 struct Options {
     unsigned fps = 70;
