@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <string>
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -103,6 +104,26 @@ TEST_F(DataFiles, ProblemsAreSaidOnceNamingTheFileAndTheFolders) {
     EXPECT_NE(said.find("(" + dir_ + ")"), std::string::npos) << said;
     for (size_t i = 1; i < data_folders().size(); i++)
         EXPECT_NE(said.find(data_folders()[i]), std::string::npos) << said;
+}
+
+// Every copy looked at is read and closed: a program that looks often keeps no descriptor.
+TEST_F(DataFiles, EveryCopyReadIsClosedAgain) {
+    auto open_descriptors = [] {
+        size_t n = 0;
+        if (DIR* d = opendir("/proc/self/fd")) {
+            while (readdir(d)) n++;
+            closedir(d);
+        }
+        return n;
+    };
+    write("vga.fnt", 100);   // passed over for the copy beside the program, both read
+    testing::internal::CaptureStderr();
+    find_data_file("vga.fnt", font_bytes);
+    const size_t before = open_descriptors();
+    for (int i = 0; i < 50; i++) EXPECT_FALSE(find_data_file("vga.fnt", font_bytes).empty());
+    const size_t after = open_descriptors();
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(after, before);
 }
 
 // A copy in the current folder that cannot be used gives way to the next folder's good one
