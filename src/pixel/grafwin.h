@@ -86,4 +86,9 @@ protected:
     /// Goes up whenever an operation of this class writes the store: a subclass that keeps
     /// track of what it drew itself knows from it that someone else drew too.
     uint32_t store_changes = 0;
+
+private:
+    // Copy each cell holding a pixel of the line (x1, y1)-(x2, y2), once, in the order the
+    // line reaches them.
+    void copy_line_cells(unsigned x1, unsigned y1, unsigned x2, unsigned y2);
 };
