@@ -73,17 +73,10 @@ void GraphicsWindow::refresh() {
 }
 
 void GraphicsWindow::draw_self(unsigned left, unsigned top, unsigned right, unsigned bottom) {
-    if (!opened) return;
-    // Signed 16-bit, so that an area left of or above the window comes out negative.
-    int c1 = static_cast<int16_t>(left - x1), r1 = static_cast<int16_t>(top - y1);
-    int c2 = static_cast<int16_t>(right - x1), r2 = static_cast<int16_t>(bottom - y1);
-    const int last_col = xsize - 1, last_row = ysize - 1;
-    if (c1 < 0) c1 = 0;
-    if (r1 < 0) r1 = 0;
-    if (c2 > last_col) c2 = last_col;
-    if (r2 > last_row) r2 = last_row;
-    if (c1 > last_col || r1 > last_row || c2 < 0 || r2 < 0) return;
-    Master_Of_Winds.BitBlt(c1, r1, c1, r1, c2 + 1, r2 + 1, xpixels, pixels, this);
+    const CellRect part = area_to_draw(left, top, right, bottom, xpixels / 6u, ypixels / 8u);
+    if (part.empty()) return;
+    Master_Of_Winds.BitBlt(part.left, part.top, part.left, part.top, part.right + 1, part.bottom + 1, xpixels,
+                           pixels, this);
 }
 
 void GraphicsWindow::clear(unsigned char color, unsigned char no_refresh) {

@@ -247,11 +247,10 @@ void VR_Window::resize(unsigned width, unsigned height) {
     const unsigned old_x2 = x2, old_y2 = y2, old_xsize = xsize, old_ysize = ysize;
     x2 = static_cast<uint16_t>(nx2);
     y2 = static_cast<uint16_t>(ny2);
-    // While the given-up strips are repainted the store is still the old one, but the
-    // window's own repaint must reach only what it keeps: on top of the stack it is sent
-    // unmasked and would otherwise paint its old pixels over the strip.
-    xsize = static_cast<uint16_t>(std::min<unsigned>(old_xsize, width));
-    ysize = static_cast<uint16_t>(std::min<unsigned>(old_ysize, height));
+    xsize = static_cast<uint16_t>(width);
+    ysize = static_cast<uint16_t>(height);
+    // The given-up strips are repainted while the store is still the old one: the window's
+    // own repaint reaches only what its new rectangle and that store share.
     const bool narrower = old_xsize > width, lower = old_ysize > height;
     if (narrower) Master_Of_Winds.regen(x2, y1, old_x2, old_y2);
     if (lower) Master_Of_Winds.regen(x1, y2, narrower ? x2 : old_x2, old_y2);
@@ -265,8 +264,6 @@ void VR_Window::resize(unsigned width, unsigned height) {
     delete[] cell_marks;
     row_start = nullptr;
     cell_marks = nullptr;
-    xsize = static_cast<uint16_t>(width);
-    ysize = static_cast<uint16_t>(height);
     allocate_store();
     std::memset(pixels, BACKGROUND, static_cast<size_t>(xpixels) * ypixels);
     const unsigned keep_x = std::min(old_xpixels, xpixels), keep_y = std::min(old_ypixels, ypixels);
