@@ -13,8 +13,7 @@ WinManager Master_Of_Winds __attribute__((init_priority(start_order::manager)));
 
 WinManager::WinManager()
     : top(nullptr), bottom(nullptr), owner_map(nullptr), count(0), write_mask(nullptr), cols(0),
-      rows(0), map_changes(1), mask_key(), mask_covered(false), whole_window(nullptr), whole_changes(0),
-      whole_owned(false) {}
+      rows(0), map_changes(1), mask_answer(), whole_answer() {}
 
 WinManager::~WinManager() {
     flush();
@@ -142,37 +141,36 @@ void WinManager::put_char(unsigned x, unsigned y, unsigned char ch, unsigned cha
 }
 
 bool WinManager::owns_all(const Window* win) {
-    if (win == whole_window && map_changes == whole_changes) return whole_owned;
-    whole_window = win;
-    whole_changes = map_changes;
-    whole_owned = win->get_x2() < cols && win->get_y2() < rows;
-    for (unsigned y = win->get_y1(); whole_owned && y <= win->get_y2(); y++)
+    const MapKey key = whole_key(win);
+    if (whole_answer.key == key) return whole_answer.yes;
+    bool owned = win->get_x2() < cols && win->get_y2() < rows;
+    for (unsigned y = win->get_y1(); owned && y <= win->get_y2(); y++)
         for (unsigned x = win->get_x1(); x <= win->get_x2(); x++)
             if (owner_map[y * cols + x] != win) {
-                whole_owned = false;
+                owned = false;
                 break;
             }
-    return whole_owned;
+    whole_answer = {key, owned};
+    return owned;
 }
 
 bool WinManager::build_mask(unsigned X, unsigned Y, unsigned w, unsigned h, const Window* win) {
     // Mask byte i stands for the i-th cell of the block in row-major order; cells off the
     // grid belong to nobody.
-    const MaskKey key{X, Y, w, h, win, map_changes};
-    if (key == mask_key) return mask_covered;
-    mask_key = key;
+    const MapKey key = key_for(win, X, Y, w, h);
+    if (mask_answer.key == key) return mask_answer.yes;
+    mask_answer.key = key;
     // A window that repaints parts of itself while nothing changes hands (a model window
     // copying the cells of its frame) asks once whether it owns all its cells; a block of
     // a small share of its window (a repaint of the area a move uncovered) is not worth
-    // the look at the whole window.
+    // the look at the whole window, unless the answer is known already.
     const size_t window_cells = size_t{win->get_xsize()} * win->get_ysize();
     if (X >= win->get_x1() && Y >= win->get_y1() && X + w - 1 <= win->get_x2() && Y + h - 1 <= win->get_y2() &&
-        (win == whole_window && map_changes == whole_changes ? whole_owned
-                                                              : 4 * size_t{w} * h >= window_cells && owns_all(win))) {
-        mask_covered = false;   // the mask is not read
+        (whole_answer.key == whole_key(win) || 4 * size_t{w} * h >= window_cells) && owns_all(win)) {
+        mask_answer.yes = false;   // the mask is not read
         return false;
     }
-    unsigned covered = 0;
+    unsigned any_covered = 0;
     unsigned char* m = write_mask;
     const unsigned on_w = X < cols ? std::min(w, cols - X) : 0;
     for (unsigned j = 0; j < h; j++, m += w) {
@@ -182,14 +180,14 @@ bool WinManager::build_mask(unsigned X, unsigned Y, unsigned w, unsigned h, cons
             for (; i < on_w; i++) {
                 const unsigned own = owner[i] == win;
                 m[i] = static_cast<unsigned char>(own);
-                covered |= own ^ 1u;
+                any_covered |= own ^ 1u;
             }
         }
         for (; i < w; i++) m[i] = 0;
-        covered |= i > on_w || Y + j >= rows;
+        any_covered |= i > on_w || Y + j >= rows;
     }
-    mask_covered = covered != 0;
-    return mask_covered;
+    mask_answer.yes = any_covered != 0;
+    return mask_answer.yes;
 }
 
 void WinManager::put_buffer(unsigned x, unsigned y, Raw_Buffer* buffer, Window* w) {

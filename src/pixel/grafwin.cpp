@@ -29,7 +29,7 @@ inline uint8_t outcode(int x, int y, int xmax, int ymax) {
 uint8_t CompOutCode(int x, int y, int xmax, int ymax) { return outcode(x, y, xmax, ymax); }
 
 GraphicsWindow::GraphicsWindow(unsigned ax1, unsigned ay1, unsigned ax2, unsigned ay2)
-    : Window(ax1, ay1, ax2, ay2), row_start(nullptr), pixels(nullptr), cell_marks(nullptr) {
+    : Window(ax1, ay1, ax2, ay2), row_start(nullptr), cell_marks(nullptr), pixels(nullptr) {
     // A store past the limits is not made (cut to the 16-bit sides, it would be smaller than
     // the window that writes to it): the window is refused, with the store of one cell.
     const uint64_t w = uint64_t{xsize} * 6, h = uint64_t{ysize} * 8;
@@ -49,7 +49,7 @@ void GraphicsWindow::allocate_store() {
     row_start = new uint32_t[ypixels];
     for (unsigned i = 0; i < ypixels; i++) row_start[i] = i * xpixels;
     const size_t store = static_cast<size_t>(xpixels) * ypixels;
-    store_changes++;
+    writes++;
     pixels = new unsigned char[store];
     std::memset(pixels, 0, store);
     cell_count = static_cast<uint16_t>(xsize * ysize);
@@ -67,6 +67,19 @@ void GraphicsWindow::free_store() {
     cell_marks = nullptr;
 }
 
+void GraphicsWindow::resize_store(unsigned char fill) {
+    const unsigned old_xpixels = xpixels, old_ypixels = ypixels;
+    unsigned char* const old_pixels = pixels;
+    pixels = nullptr;
+    free_store();
+    allocate_store();
+    std::memset(pixels, fill, static_cast<size_t>(xpixels) * ypixels);
+    const unsigned keep_x = std::min<unsigned>(old_xpixels, xpixels), keep_y = std::min<unsigned>(old_ypixels, ypixels);
+    for (unsigned y = 0; y < keep_y; y++)
+        std::memcpy(pixels + row_start[y], old_pixels + static_cast<size_t>(y) * old_xpixels, keep_x);
+    delete[] old_pixels;
+}
+
 void GraphicsWindow::refresh() {
     if (!opened) return;
     Master_Of_Winds.BitBlt(0, 0, 0, 0, xsize, ysize, xpixels, pixels, this);
@@ -80,8 +93,7 @@ void GraphicsWindow::draw_self(unsigned left, unsigned top, unsigned right, unsi
 }
 
 void GraphicsWindow::clear(unsigned char color, unsigned char no_refresh) {
-    std::memset(pixels, color, static_cast<size_t>(xpixels) * ypixels);
-    store_changes++;
+    std::memset(write_pixels(), color, static_cast<size_t>(xpixels) * ypixels);
     if (!no_refresh) refresh();
 }
 
@@ -96,8 +108,7 @@ void GraphicsWindow::clean(unsigned left, unsigned top, unsigned right, unsigned
 }
 
 void GraphicsWindow::putpixel(unsigned x, unsigned y, unsigned char color) {
-    pixels[row_start[y] + x] = color;
-    store_changes++;
+    write_pixels()[row_start[y] + x] = color;
     const unsigned col = x1 + x / 6, row = y1 + y / 8;
     draw_self(col, row, col, row);
 }
@@ -122,8 +133,7 @@ void GraphicsWindow::line(unsigned ax1, unsigned ay1, unsigned ax2, unsigned ay2
 
 void GraphicsWindow::run_line(unsigned ax1, unsigned ay1, unsigned ax2, unsigned ay2,
                               unsigned char color) {
-    zav_line::step_line(pixels, xpixels, ax1, ay1, ax2, ay2, color);
-    store_changes++;
+    zav_line::step_line(write_pixels(), xpixels, ax1, ay1, ax2, ay2, color);
 }
 
 void GraphicsWindow::copy_line_cells(unsigned ax1, unsigned ay1, unsigned ax2, unsigned ay2) {

@@ -172,8 +172,9 @@ void VR_Window::render_passes() {
     // outside those cells the store holds the background and the screen shows the store
     // (every repaint since copied it). So while the store is as the last frame left it, only
     // those cells are cleared and copied.
-    const bool known = l.ink_known && l.store_mark == store_changes && l.screen == Win_Host &&
+    const bool known = l.ink_known && l.store_mark == store_writes() && l.screen == Win_Host &&
                        l.store_width == xpixels && l.store_height == ypixels;
+    unsigned char* const pixels = write_pixels();
     if (known) {
         if (l.ink_c0 <= l.ink_c1)
             for (unsigned y = 8u * l.ink_r0; y < 8u * (l.ink_r1 + 1); y++)
@@ -203,7 +204,7 @@ void VR_Window::render_passes() {
     }
     l.ink_c0 = c0, l.ink_r0 = r0, l.ink_c1 = c1, l.ink_r1 = r1;
     l.ink_known = true;
-    l.store_mark = store_changes;
+    l.store_mark = store_writes();
     l.screen = Win_Host;
     l.store_width = xpixels, l.store_height = ypixels;
 }
@@ -257,19 +258,6 @@ void VR_Window::resize(unsigned width, unsigned height) {
 
     // The new store keeps the picture where the two sizes overlap, the rest in the
     // background colour, until the next render draws it anew.
-    const uint16_t old_xpixels = xpixels, old_ypixels = ypixels;
-    unsigned char* old_pixels = pixels;
-    pixels = nullptr;
-    delete[] row_start;
-    delete[] cell_marks;
-    row_start = nullptr;
-    cell_marks = nullptr;
-    allocate_store();
-    std::memset(pixels, BACKGROUND, static_cast<size_t>(xpixels) * ypixels);
-    const unsigned keep_x = std::min(old_xpixels, xpixels), keep_y = std::min(old_ypixels, ypixels);
-    for (unsigned y = 0; y < keep_y; y++)
-        std::memcpy(pixels + row_start[y], old_pixels + static_cast<size_t>(y) * old_xpixels, keep_x);
-    delete[] old_pixels;
-
+    resize_store(BACKGROUND);
     Master_Of_Winds.update_ownership(x1, y1, x2, y2);
 }

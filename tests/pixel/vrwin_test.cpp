@@ -418,16 +418,24 @@ TEST_F(ModelWindowTest, EveryInstructionSetDrawsWhatTheReferenceDraws) {
     }
 }
 
+// A model window of one's own that also writes into its store itself.
+class ScribblingModel : public PLGWindow {
+public:
+    using PLGWindow::PLGWindow;
+    void scribble(unsigned x, unsigned y, unsigned char color) { write_pixels()[row_start[y] + x] = color; }
+};
+
 // A frame of a faster set clears and copies only the cells its lines and the last frame's
 // reached, so the screen must still end up as the reference leaves it after anything else
 // that happens between frames: a window moving over the model and away, another drawing into
-// the model's store, a resize, the window closed and opened, raised, hidden and shown.
+// the model's store (its own operations, or a subclass writing pixels), a resize, the window
+// closed and opened, raised, hidden and shown.
 TEST_F(ModelWindowTest, EverySetLeavesTheScreenAndCellsTheReferenceLeaves) {
     const std::string model = sphere_model(16, 8, 500, true);
     const auto run = [&](Isa isa) {
         std::vector<std::vector<uint8_t>> shots;
         screen.clear();
-        PLGWindow w(0, 0, 25, 12);
+        ScribblingModel w(0, 0, 25, 12);
         EXPECT_TRUE(w.set_isa(isa));
         EXPECT_EQ(load_text(w, model), 1);
         CellWindow over(30, 2, 40, 5, 'm', 0x1E);
@@ -437,6 +445,7 @@ TEST_F(ModelWindowTest, EverySetLeavesTheScreenAndCellsTheReferenceLeaves) {
             if (frame % 4 == 0) over.move(static_cast<unsigned>(frame / 2 % 30), static_cast<unsigned>(frame / 4 % 10));
             if (frame == 20) w.clipline(-5, 3, 200, 90, 4, 1);          // into the store only
             if (frame == 21) w.clipline(0, 0, 155, 0, 4, 1);            // away from the model's lines
+            if (frame == 25) w.scribble(150, 2, 4);                     // likewise
             if (frame == 30) w.resize(30, 15);
             if (frame == 40) w.close();
             if (frame == 45) w.open();
