@@ -427,6 +427,49 @@ TEST_F(Manager, WindowsOutliveTheirScreen) {
 // The pattern of a small program: the screen a local of main, a window on the heap never
 // deleted. After main, the manager's tear-down repaints what the window covered, which must
 // not reach the screen that is gone.
+// The part of an area that a window may draw: cut to its rectangle and to its store (which
+// may be smaller while the window changes size), nothing while it is closed. The manager
+// sends the top window's blocks on whole, so this is all that keeps a window inside itself.
+class PartProbe : public Window {
+public:
+    using Window::Window;
+    using Window::area_to_draw;
+    void draw_self(unsigned, unsigned, unsigned, unsigned) override {}
+};
+
+TEST_F(Manager, AreaToDrawIsCutToTheRectangleAndTheStore) {
+    struct {
+        unsigned l, t, r, b, store_cols, store_rows;
+        CellRect want;   // {0, 0, -1, -1}: nothing
+    } cases[] = {
+        {0, 0, 52, 24, 10, 5, {0, 0, 9, 4}},     // the whole screen: the whole window
+        {12, 6, 14, 7, 10, 5, {2, 1, 4, 2}},     // inside, window-relative
+        {8, 4, 11, 6, 10, 5, {0, 0, 1, 1}},      // over the top-left corner
+        {0, 0, 9, 24, 10, 5, {0, 0, -1, -1}},    // left of it
+        {0, 0, 52, 4, 10, 5, {0, 0, -1, -1}},    // above it
+        {20, 0, 52, 24, 10, 5, {0, 0, -1, -1}},  // right of it
+        {0, 10, 52, 24, 10, 5, {0, 0, -1, -1}},  // below it
+        {0, 0, 52, 24, 4, 2, {0, 0, 3, 1}},      // a store smaller than the window
+        {14, 7, 52, 24, 4, 2, {0, 0, -1, -1}},   // only where the store is not
+        {0, 0, 52, 24, 0, 0, {0, 0, -1, -1}},    // no store
+    };
+    PartProbe w(10, 5, 19, 9);
+    w.open();
+    for (const auto& c : cases) {
+        const CellRect got = w.area_to_draw(c.l, c.t, c.r, c.b, c.store_cols, c.store_rows);
+        SCOPED_TRACE(testing::Message() << c.l << "," << c.t << " - " << c.r << "," << c.b << " store "
+                                        << c.store_cols << "x" << c.store_rows);
+        ASSERT_EQ(got.empty(), c.want.empty());
+        if (got.empty()) continue;
+        EXPECT_EQ(got.left, c.want.left);
+        EXPECT_EQ(got.top, c.want.top);
+        EXPECT_EQ(got.right, c.want.right);
+        EXPECT_EQ(got.bottom, c.want.bottom);
+    }
+    w.close();
+    EXPECT_TRUE(w.area_to_draw(0, 0, 52, 24, 10, 5).empty());
+}
+
 TEST(ManagerDeath, ProgramEndsWithAWindowOpenAfterItsScreen) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
