@@ -12,12 +12,12 @@ class Manager : public ScreenTest {
 protected:
     unsigned char stored_ch(unsigned x, unsigned y) {
         unsigned char ch, attr;
-        screen->get_char(x, y, &ch, &attr);
+        screen.get_char(x, y, &ch, &attr);
         return ch;
     }
     unsigned char stored_attr(unsigned x, unsigned y) {
         unsigned char ch, attr;
-        screen->get_char(x, y, &ch, &attr);
+        screen.get_char(x, y, &ch, &attr);
         return attr;
     }
     // Every cell of the rectangle shows window w's own cell.
@@ -188,8 +188,8 @@ TEST_F(Manager, MoveToTheEdgeIsAcceptedOnePastIsRefused) {
 }
 
 TEST_F(Manager, RegenOfAnEmptyAreaPaintsBlanks) {
-    screen->put_char(3, 3, 'x', 0x4E);
-    screen->put_char(4, 4, 'y', 0x80);
+    screen.put_char(3, 3, 'x', 0x4E);
+    screen.put_char(4, 4, 'y', 0x80);
     Master_Of_Winds.regen(2, 2, 6, 6);
     EXPECT_TRUE(blank(2, 2, 6, 6));
 }
@@ -282,7 +282,7 @@ TEST_F(Manager, InitAgainStartsAfresh) {
     EXPECT_EQ(Master_Of_Winds.who_owns(20, 0), nullptr);
     EXPECT_EQ(Master_Of_Winds.who_owns(0, 10), nullptr);
     Master_Of_Winds.SetOwner(0, 0, 19, 9, &w);
-    Master_Of_Winds.init(screen);
+    Master_Of_Winds.init(&screen);
     EXPECT_EQ(Master_Of_Winds.get_cols(), 53u);
     EXPECT_EQ(Master_Of_Winds.get_rows(), 25u);
     EXPECT_TRUE(owned_by(nullptr, 0, 0, 52, 24));
@@ -403,8 +403,7 @@ TEST_F(Manager, WindowsOutliveTheirScreen) {
     CellWindow a(0, 0, 9, 9, 'a', 0x1E), b(5, 5, 14, 14, 'b', 0x2F);
     a.open();
     b.open();
-    delete screen;
-    screen = nullptr;
+    drop_screen();
     EXPECT_EQ(Win_Host, nullptr);
     b.move(20, 5);
     a.hide();
@@ -413,20 +412,16 @@ TEST_F(Manager, WindowsOutliveTheirScreen) {
     Master_Of_Winds.cursor_on();
     b.close();
     EXPECT_EQ(Master_Of_Winds.wincount(), 1u);
-    screen = new VGA_Screen;
-    Master_Of_Winds.init(screen);
+    rebuild_screen();
     a.hide();
     a.unhide();
     EXPECT_TRUE(shows(a, 0, 0, 9, 9));
     {
         RecordingScreen other;   // another screen going away leaves the one in use alone
     }
-    EXPECT_EQ(Win_Host, screen);
+    EXPECT_EQ(Win_Host, &screen);
 }
 
-// The pattern of a small program: the screen a local of main, a window on the heap never
-// deleted. After main, the manager's tear-down repaints what the window covered, which must
-// not reach the screen that is gone.
 // The part of an area that a window may draw: cut to its rectangle and to its store (which
 // may be smaller while the window changes size), nothing while it is closed. The manager
 // sends the top window's blocks on whole, so this is all that keeps a window inside itself.
@@ -470,6 +465,9 @@ TEST_F(Manager, AreaToDrawIsCutToTheRectangleAndTheStore) {
     EXPECT_TRUE(w.area_to_draw(0, 0, 52, 24, 10, 5).empty());
 }
 
+// The pattern of a small program: the screen a local of main, a window on the heap never
+// deleted. After main, the manager's tear-down repaints what the window covered, which must
+// not reach the screen that is gone.
 TEST(ManagerDeath, ProgramEndsWithAWindowOpenAfterItsScreen) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(

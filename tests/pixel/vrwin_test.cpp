@@ -253,11 +253,11 @@ TEST_F(ModelWindowTest, RenderDrawsTheClippedWireFrameAndCopiesOnce) {
     ASSERT_EQ(screen.blits.size(), 1u);
     EXPECT_EQ(screen.blits[0], (Blit{0, 0, 26, 13, false}));
     ref.clear(9, 1);
-    const int px[4][2] = {{69, 60}, {87, 60}, {87, 44}, {69, 44}};
+    const int corner[4][2] = {{69, 60}, {87, 60}, {87, 44}, {69, 44}};
     for (int j = 0; j < 4; j++)
-        ref.clipline(px[j][0], px[j][1], px[(j + 1) % 4][0], px[(j + 1) % 4][1], 5, 1);
+        ref.clipline(corner[j][0], corner[j][1], corner[(j + 1) % 4][0], corner[(j + 1) % 4][1], 5, 1);
     EXPECT_EQ(store_bytes(w), store_bytes(ref));
-    EXPECT_EQ(vram(69, 60), 5);
+    EXPECT_EQ(px(69, 60), 5);
 }
 
 // A grid of quads sharing their edges, bent in z, in colour runs: every frame must be what
@@ -570,7 +570,7 @@ TEST_F(ModelWindowTest, GrowingChangesNothingOnScreenUntilTheNextRender) {
     w.render();
     EXPECT_EQ(w.get_xscale(), 486.0f);
     EXPECT_EQ(w.get_pixel(81, 52), 15);
-    EXPECT_EQ(vram(81, 52), 15);
+    EXPECT_EQ(px(81, 52), 15);
 }
 
 }  // namespace
