@@ -150,7 +150,8 @@ Scene& demo_scene() {
 
 bool load_demo_files() {
     using namespace dos::files;
-    static bool looked = false;   // once, whether before the screen or in demo_main
+    // Once, whether before the screen or in demo_main (display/start_order.h, step 1).
+    static bool looked = false;
     if (looked) return data_files_ok();
     looked = true;
     // Loaded into the font table before or after the screen is built: the screen's own read

@@ -39,6 +39,7 @@ const char help[] =
 
 // Before the screen is built, which opens the window or takes the terminal: --help must
 // show in the terminal as it is. glibc hands each constructor of the program its arguments.
+// (display/start_order.h, step 1.)
 // The page has no command line (its address says ?unpaced, hosts/web).
 __attribute__((constructor(start_order::options))) static void read_options(int argc, char** argv, char**) {
     for (int i = 1; i < argc; i++) {

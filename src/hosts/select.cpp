@@ -44,6 +44,7 @@ std::string not_a_terminal() {
 
 }  // namespace
 
+// Asked for at the first use of the emulated PC (display/start_order.h, step 3).
 dos::Host* dos::boot_host() {
     std::string why;
     bool display_failed = false;

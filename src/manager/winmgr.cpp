@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-// Built after the screen and destroyed before it (display/start_order.h).
+// Built after the screen and destroyed before it (display/start_order.h, steps 5 and 7).
 WinManager Master_Of_Winds __attribute__((init_priority(start_order::manager)));
 
 WinManager::WinManager()

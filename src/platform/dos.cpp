@@ -134,6 +134,7 @@ void write_p61(Machine& m, uint8_t v) { m.port61 = v; }
 
 }  // namespace
 
+// A program's strong definition takes its place (display/start_order.h, step 3).
 __attribute__((weak)) Host* boot_host() { return nullptr; }
 
 namespace {
