@@ -9,7 +9,7 @@
 #include <cstdio>
 
 // Built before the manager and outliving it (display/start_order.h, steps 2 and 8).
-VGA_Screen myscreen __attribute__((init_priority(start_order::screen)));
+VGA_Screen myscreen __attribute__((init_priority(start_order::SCREEN)));
 
 double frame_rate(long frames, long ticks) {
     const double f = static_cast<float>(frames);

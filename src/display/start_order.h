@@ -4,12 +4,12 @@
 ///
 /// Before main, by init_priority (lower is built earlier and destroyed later; these come
 /// before every static without one, so any of those may use what they make):
-///  1. The options, start_order::options: a program that reads its own command line before
+///  1. The options, start_order::OPTIONS: a program that reads its own command line before
 ///     the screen opens the host does it in a constructor of this priority, which glibc
 ///     hands argc and argv (demo/main.cpp). The demo also looks for its data files there,
 ///     so that what it says of them shows before the terminal is taken; a static flag in
 ///     load_demo_files (demo/demo.cpp) keeps demo_main from looking a second time.
-///  2. The screen, start_order::screen (demo/loop.cpp's myscreen): its constructor sets
+///  2. The screen, start_order::SCREEN (demo/loop.cpp's myscreen): its constructor sets
 ///     mode 13h, the first call into the emulated PC.
 ///  3. That call boots the emulated PC (made at its first use and never destroyed,
 ///     platform/dos.cpp) and, with no host attached, asks boot_host() for one. The platform's
@@ -20,7 +20,7 @@
 ///     that takes the real screen registers an exit hook as it opens (hosts/real_time_host.h),
 ///     so the hook runs after the destructors of everything whose construction finished
 ///     later, the screen's included.
-///  5. The manager, start_order::manager (manager/winmgr.cpp's Master_Of_Winds): empty.
+///  5. The manager, start_order::MANAGER (manager/winmgr.cpp's Master_Of_Winds): empty.
 ///
 /// In main: WinManager::init binds the manager to the screen; windows open and close.
 ///
@@ -35,8 +35,8 @@
 /// init_priority values of the long-lived statics (GCC and Clang's attribute).
 namespace start_order {
 
-constexpr int options = 900;           ///< step 1: a program's own command line, before the screen
-constexpr int screen = 1000;           ///< steps 2 and 8: the screen, built first, destroyed last
-constexpr int manager = screen + 1;    ///< steps 5 and 7: the manager, after the screen, before it at exit
+constexpr int OPTIONS = 900;          ///< step 1: a program's own command line, before the screen
+constexpr int SCREEN = 1000;          ///< steps 2 and 8: the screen, built first, destroyed last
+constexpr int MANAGER = SCREEN + 1;   ///< steps 5 and 7: the manager, after the screen, before it at exit
 
 }  // namespace start_order

@@ -93,7 +93,7 @@ public:
 
 private:
     WinNode* find(const Window* window) const;
-    bool build_mask(unsigned X, unsigned Y, unsigned w, unsigned h, const Window* window);
+    bool build_mask(unsigned sx, unsigned sy, unsigned w, unsigned h, const Window* window);
     bool owns_all(const Window* window);
     void release();
 
@@ -110,18 +110,18 @@ private:
     // so the empty key never matches.
     struct MapKey {
         const Window* window;
-        unsigned X, Y, w, h;
+        unsigned sx, sy, w, h;
         uint64_t map_changes;
         bool operator==(const MapKey& o) const {
-            return window == o.window && X == o.X && Y == o.Y && w == o.w && h == o.h && map_changes == o.map_changes;
+            return window == o.window && sx == o.sx && sy == o.sy && w == o.w && h == o.h && map_changes == o.map_changes;
         }
     };
     struct MapAnswer {
         MapKey key;
         bool yes;
     };
-    MapKey key_for(const Window* window, unsigned X, unsigned Y, unsigned w, unsigned h) const {
-        return {window, X, Y, w, h, map_changes};
+    MapKey key_for(const Window* window, unsigned sx, unsigned sy, unsigned w, unsigned h) const {
+        return {window, sx, sy, w, h, map_changes};
     }
     MapKey whole_key(const Window* window) const {
         return key_for(window, window->get_x1(), window->get_y1(), window->get_xsize(), window->get_ysize());

@@ -33,7 +33,7 @@ GraphicsWindow::GraphicsWindow(unsigned ax1, unsigned ay1, unsigned ax2, unsigne
     // A store past the limits is not made (cut to the 16-bit sides, it would be smaller than
     // the window that writes to it): the window is refused, with the store of one cell.
     const uint64_t w = uint64_t{xsize} * 6, h = uint64_t{ysize} * 8;
-    if (w > max_store_side || h > max_store_side || w * h > max_store_pixels) refuse();
+    if (w > MAX_STORE_SIDE || h > MAX_STORE_SIDE || w * h > MAX_STORE_PIXELS) refuse();
     allocate_store();
 }
 

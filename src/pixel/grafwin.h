@@ -23,11 +23,11 @@ bool clip_ends(int& x1, int& y1, int& x2, int& y2, int xmax, int ymax);
 class GraphicsWindow : public Window {
 public:
     /// The largest side of a store, in pixels: the signed 16-bit plane that lines are drawn
-    /// in. A window whose store would be wider or taller, or larger than max_store_pixels,
+    /// in. A window whose store would be wider or taller, or larger than MAX_STORE_PIXELS,
     /// is built as an invalid window of one cell, which never opens.
-    static constexpr unsigned max_store_side = 32767;
+    static constexpr unsigned MAX_STORE_SIDE = 32767;
     /// The largest store, in pixels: 262 screens' worth.
-    static constexpr uint64_t max_store_pixels = uint64_t{1} << 24;
+    static constexpr uint64_t MAX_STORE_PIXELS = uint64_t{1} << 24;
 
     /// Corners in any order, as for Window; the store is all 0 (black). Not opened here.
     GraphicsWindow(unsigned x1, unsigned y1, unsigned x2, unsigned y2);

@@ -50,7 +50,7 @@ TEST_F(GraphicsWindowTest, StoreHasTheWholeSizeOrTheWindowIsRefused) {
         EXPECT_EQ(w.is_valid(), c.kept ? 1 : 0);
         ASSERT_EQ(w.get_xpixels(), xp);
         ASSERT_EQ(w.get_ypixels(), yp);
-        EXPECT_LE(uint64_t{xp} * yp, GraphicsWindow::max_store_pixels);
+        EXPECT_LE(uint64_t{xp} * yp, GraphicsWindow::MAX_STORE_PIXELS);
         w.border(9, 1);
         w.clipline(-5, 3, 32767, 3, 4, 1);
         EXPECT_EQ(w.get_pixel(xp - 1, 0), 9);
