@@ -1,11 +1,7 @@
 // Text window: the cell store and its repaint through the manager.
 #include "text/textwin.h"
 
-#include "display/screen.h"
 #include "manager/winmgr.h"
-
-#include <algorithm>
-#include <cstring>
 
 TextWindow::TextWindow(unsigned ax1, unsigned ay1, unsigned ax2, unsigned ay2)
     : Window(ax1, ay1, ax2, ay2), row_start(nullptr), cells(nullptr) {}
@@ -46,15 +42,15 @@ bool TextWindow::store_attr(int x, int y, unsigned char attr) {
 
 void TextWindow::fill(int left, int top, int right, int bottom, unsigned char ch,
                       unsigned char attr) {
-    for (int y = std::max(top, 0), b = std::min(bottom, ysize - 1); y <= b; y++)
-        for (int x = std::max(left, 0), r = std::min(right, xsize - 1); x <= r; x++)
-            store(x, y, ch, attr);
+    const CellRect part = cut_to_window({left, top, right, bottom}, xsize, ysize);
+    for (int y = part.top; y <= part.bottom; y++)
+        for (int x = part.left; x <= part.right; x++) store(x, y, ch, attr);
 }
 
 void TextWindow::fill_attr(int left, int top, int right, int bottom, unsigned char attr) {
-    for (int y = std::max(top, 0), b = std::min(bottom, ysize - 1); y <= b; y++)
-        for (int x = std::max(left, 0), r = std::min(right, xsize - 1); x <= r; x++)
-            store_attr(x, y, attr);
+    const CellRect part = cut_to_window({left, top, right, bottom}, xsize, ysize);
+    for (int y = part.top; y <= part.bottom; y++)
+        for (int x = part.left; x <= part.right; x++) store_attr(x, y, attr);
 }
 
 void TextWindow::plot(int x, int y, unsigned char ch, unsigned char attr) {
