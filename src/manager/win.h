@@ -6,8 +6,11 @@
 
 /// A rectangle of cells, both corners included; empty when a corner passes the other.
 struct CellRect {
-    int left, top, right, bottom;
-    bool empty() const { return left > right || top > bottom; }
+    int left;     ///< first column
+    int top;      ///< first row
+    int right;    ///< last column
+    int bottom;   ///< last row
+    bool empty() const { return left > right || top > bottom; }   ///< no cell at all
     unsigned width() const { return static_cast<unsigned>(right - left + 1); }    ///< when not empty
     unsigned height() const { return static_cast<unsigned>(bottom - top + 1); }   ///< when not empty
 };
