@@ -10,8 +10,6 @@ namespace {
 
 using Screen_ = ScreenTest;
 
-std::vector<uint8_t> frame() { return dos::headless::capture_raw(); }
-
 TEST_F(Screen_, ConstructionSetsGraphicsModeAndBlankCells) {
     EXPECT_EQ(dos::video_mode(), 0x13);
     EXPECT_EQ(screen.get_maxx(), 53);
