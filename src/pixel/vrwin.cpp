@@ -172,8 +172,9 @@ void VR_Window::render_passes() {
     // outside those cells the store holds the background and the screen shows the store
     // (every repaint since copied it). So while the store is as the last frame left it, only
     // those cells are cleared and copied.
-    const bool known = l.ink_known && l.store_mark == store_writes() && l.screen == Win_Host &&
-                       l.store_width == xpixels && l.store_height == ypixels;
+    // The store's damage record says whether anything else wrote into it (or rebuilt it at
+    // another size) since.
+    const bool known = l.ink_known && l.store_mark == store_writes() && l.screen == Win_Host;
     unsigned char* const pixels = write_pixels();
     if (known) {
         if (l.ink_c0 <= l.ink_c1)
@@ -206,7 +207,6 @@ void VR_Window::render_passes() {
     l.ink_known = true;
     l.store_mark = store_writes();
     l.screen = Win_Host;
-    l.store_width = xpixels, l.store_height = ypixels;
 }
 
 // The frame as the behaviour is written: each front face's outline, its vertices projected
