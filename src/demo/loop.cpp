@@ -8,7 +8,7 @@
 
 #include <cstdio>
 
-// Built before the manager and outliving it (display/start_order.h, steps 2 and 8).
+// Built before the manager and outliving it (display/start_order.h, steps 3 and 9).
 VGA_Screen myscreen __attribute__((init_priority(start_order::SCREEN)));
 
 double frame_rate(long frames, long ticks) {

@@ -30,8 +30,8 @@ public:
 
     // Opens a host of type H (its open(why) says whether it can) for the rest of the run:
     // never deleted, since the screen's destructor still reaches it after main returns, and
-    // with an exit hook that gives the real screen back (display/start_order.h, steps 4 and
-    // 9). nullptr, with why, when it cannot.
+    // with an exit hook that gives the real screen back (display/start_order.h, steps 5 and
+    // 10). nullptr, with why, when it cannot.
     template <class H>
     static Host* open_for_good(std::string& why) {
         auto* host = new H;
@@ -76,9 +76,11 @@ public:
     }
 
     // The pass that the program's loop is about to start waits for the refresh that shows
-    // what the last one drew; a pass that drew nothing new goes on at once.
+    // what the last one drew; a pass that drew nothing new goes on at once. The refresh is
+    // the display's, or the rate the program asked for (set_pace_fps()).
     void kbhit_called() override {
         if (!paced() || !graphics_ || !showing() || !picture_changed()) return;
+        refresh_.set_period(pace_fps() ? 1000000u / pace_fps() : refresh_us);
         for (;;) {
             const uint64_t now = mono_us();
             clock_.saw(now);
