@@ -46,7 +46,7 @@ Scene& scene() {
 // 100 x 40 cells of 10 x 20 pixels: the picture at scale 3, 960 x 720.
 PixelLayout layout() {
     PixelLayout at;
-    fit_pixels(100, 40, 10, 20, at);
+    fit_pixels(100, 40, 10, 20, largest_graphic(PixelProtocol::kitty, 0, 0), at);
     return at;
 }
 
@@ -74,8 +74,10 @@ void pixels(benchmark::State& state, PixelProtocol p, bool whole) {
     if (p == PixelProtocol::sixel && !sixel_built()) return state.SkipWithError("built without libsixel");
     PixelPainter painter(p);
     const PixelLayout at = layout();
+    std::vector<Cut> cuts;
     time_paints(state, s, painter, whole, [&](std::string& out) {
-        painter.paint(dos::video_memory(), dos::palette(), at, out);
+        cuts.clear();
+        painter.paint(dos::video_memory(), dos::palette(), at, out, cuts);
     });
 }
 
@@ -92,15 +94,15 @@ void cells(benchmark::State& state, bool whole) {
 }
 
 void BM_Sixel_Whole(benchmark::State& s) { pixels(s, PixelProtocol::sixel, true); }
-void BM_Sixel_Bands(benchmark::State& s) { pixels(s, PixelProtocol::sixel, false); }
+void BM_Sixel_Changed(benchmark::State& s) { pixels(s, PixelProtocol::sixel, false); }
 void BM_Kitty_Whole(benchmark::State& s) { pixels(s, PixelProtocol::kitty, true); }
-void BM_Kitty_Bands(benchmark::State& s) { pixels(s, PixelProtocol::kitty, false); }
+void BM_Kitty_Changed(benchmark::State& s) { pixels(s, PixelProtocol::kitty, false); }
 void BM_Sextants_Whole(benchmark::State& s) { cells(s, true); }
 void BM_Sextants_Cells(benchmark::State& s) { cells(s, false); }
 BENCHMARK(BM_Sixel_Whole)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Sixel_Bands)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Sixel_Changed)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Kitty_Whole)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Kitty_Bands)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Kitty_Changed)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Sextants_Whole)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Sextants_Cells)->Unit(benchmark::kMicrosecond);
 
