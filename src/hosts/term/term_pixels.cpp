@@ -240,10 +240,9 @@ void PixelPainter::paint(const uint8_t* fb, const Rgb* pal, const PixelLayout& a
         next_id_ = 1;
         all = true;
     }
-    all_ = all;
     find_changed(fb, all);
     if (protocol_ == PixelProtocol::kitty && shown_.size() + rects_.size() > most_kitty_images)
-        find_changed(fb, all_ = true);
+        find_changed(fb, true);
     for (const Cells& r : rects_) {
         if (protocol_ == PixelProtocol::sixel) sixel_image(fb, pal, r, out, cuts);
         else kitty_image(fb, pal, r, out, cuts);
@@ -265,50 +264,28 @@ void PixelPainter::sixel_image(const uint8_t* fb, const Rgb* pal, const Cells& r
     append_cursor(out, at_.row0 + r.r0, at_.col0 + r.c0);
     const unsigned x0 = r.c0 * at_.cell_w, x1 = std::min(at_.width, r.c1 * at_.cell_w);
     const unsigned y0 = r.r0 * at_.cell_h, y1 = std::min(at_.height, r.r1 * at_.cell_h);
-    // The image's own palette: its colours numbered as they first appear. A pixel whose
-    // picture pixel has not changed since the last paint is left out (transparent: what the
-    // screen shows stays), unless the colours use every register.
-    const unsigned w = x1 - x0;
-    work_.resize(size_t{w} * (y1 - y0));
+    // The image's own palette: its colours numbered as they first appear. (Every pixel is
+    // drawn: libsixel 1.10 moves the pixels of an image with a transparent colour a column
+    // to the left, so unchanged pixels cannot be left out.)
     int16_t number[256];
+    std::memset(number, 0xFF, sizeof number);
     uint8_t rgb[3 * 256];
     int n = 0;
-    int key = -1;   // the number of the left-out pixels
-    for (bool leave_out : {!all_, false}) {
-        std::memset(number, 0xFF, sizeof number);
-        n = 0;
-        bool left_out = false;
-        uint8_t* dst = work_.data();
-        for (unsigned y = y0; y < y1 && n <= 255; y++) {
-            const size_t src_row = size_t{src_y_[y]} * screen_width;
-            const uint8_t* row = fb + src_row;
-            const uint8_t* was = last_.fb.data() + src_row;
-            for (unsigned x = x0; x < x1; x++) {
-                const unsigned sx = src_x_[x];
-                const uint8_t c = row[sx];
-                if (leave_out && c == was[sx]) {
-                    *dst++ = 255;
-                    left_out = true;
-                    continue;
-                }
-                if (number[c] < 0) {
-                    number[c] = static_cast<int16_t>(n);
-                    rgb[3 * n] = pal[c].r;
-                    rgb[3 * n + 1] = pal[c].g;
-                    rgb[3 * n + 2] = pal[c].b;
-                    n++;
-                }
-                *dst++ = static_cast<uint8_t>(number[c]);
+    const unsigned w = x1 - x0;
+    work_.resize(size_t{w} * (y1 - y0));
+    uint8_t* dst = work_.data();
+    for (unsigned y = y0; y < y1; y++) {
+        const uint8_t* row = fb + src_y_[y] * screen_width;
+        for (unsigned x = x0; x < x1; x++) {
+            const uint8_t c = row[src_x_[x]];
+            if (number[c] < 0) {
+                number[c] = static_cast<int16_t>(n);
+                rgb[3 * n] = pal[c].r;
+                rgb[3 * n + 1] = pal[c].g;
+                rgb[3 * n + 2] = pal[c].b;
+                n++;
             }
-        }
-        if (!left_out) break;
-        if (n <= 255) {   // the left-out pixels take the next number
-            key = n;
-            for (uint8_t& p : work_)
-                if (p == 255) p = static_cast<uint8_t>(key);
-            std::memset(rgb + 3 * n, 0, 3);
-            n++;
-            break;
+            *dst++ = static_cast<uint8_t>(number[c]);
         }
     }
     if (n == 1) {   // the encoder wants two colours at least
@@ -325,7 +302,6 @@ void PixelPainter::sixel_image(const uint8_t* fb, const Rgb* pal, const Cells& r
         sixel_output_set_skip_dcs_envelope(output, 1);
         sixel_dither_set_palette(dither, rgb);
         sixel_dither_set_pixelformat(dither, SIXEL_PIXELFORMAT_PAL8);
-        if (key >= 0) sixel_dither_set_transparent(dither, key);
         sixel_encode(work_.data(), static_cast<int>(w), static_cast<int>(y1 - y0), 8, dither, output);
     }
     if (dither) sixel_dither_unref(dither);
@@ -376,6 +352,7 @@ void PixelPainter::kitty_image(const uint8_t* fb, const Rgb* pal, const Cells& r
         cuts.push_back(Cut{out.size(), during, static_cast<uint8_t>(open_sync | (more ? open_transfer : 0))});
     }
     // The images it hides wholly go, and their data with them.
+    const size_t deletions = out.size();
     for (size_t i = 0; i < shown_.size();) {
         if (inside(shown_[i].at, r)) {
             char del[64];
@@ -386,7 +363,7 @@ void PixelPainter::kitty_image(const uint8_t* fb, const Rgb* pal, const Cells& r
             i++;
         }
     }
-    cuts.push_back(Cut{out.size(), open_sync | open_string, open_sync});
+    if (out.size() > deletions) cuts.push_back(Cut{out.size(), open_sync | open_string, open_sync});
     shown_.push_back(Shown{id, r});
 }
 

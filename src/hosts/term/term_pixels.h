@@ -111,7 +111,6 @@ private:
     unsigned grid_w_ = 0, grid_h_ = 0;      // the picture's cells
     std::vector<uint16_t> src_x_, src_y_;   // the frame buffer column / row of each picture one
     LastPicture last_;
-    bool all_ = true;                       // this paint sends every pixel
     std::vector<uint8_t> dirty_;            // a cell of the grid shows a changed pixel
     std::vector<Cells> rects_;
     std::vector<uint8_t> work_;             // an image's pixels, as they are encoded
