@@ -4,6 +4,8 @@
 // the cells that show a change; the fit under the window and the largest graphic; the cuts.
 #include "hosts/term/term_pixels.h"
 
+#include "hosts/term/term_detect.h"
+
 #include "platform/dos.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +15,11 @@
 #include <map>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <poll.h>
+#include <unistd.h>
 
 #include <zlib.h>
 
@@ -536,6 +542,91 @@ TEST(FitPixels, LargestGraphic) {
         const Graphic g = largest_graphic(c.p, c.w, c.h);
         EXPECT_EQ(g.w, c.want_w) << c.w << "x" << c.h;
         EXPECT_EQ(g.h, c.want_h) << c.w << "x" << c.h;
+    }
+}
+
+// A terminal on two pipes: it answers each round of questions it reads with the replies
+// given for it, and keeps everything it was asked in asked (to be read once it is gone).
+class PipeTerminal {
+public:
+    PipeTerminal(std::vector<std::string> rounds, std::string& asked) : asked(asked), rounds_(std::move(rounds)) {
+        if (pipe(to_term_) != 0 || pipe(from_term_) != 0) std::abort();
+        thread_ = std::thread([this] { run(); });
+    }
+    ~PipeTerminal() {
+        close(to_term_[1]);
+        thread_.join();
+        close(to_term_[0]);
+        close(from_term_[0]);
+        close(from_term_[1]);
+    }
+    int in() const { return from_term_[0]; }
+    int out() const { return to_term_[1]; }
+    std::string& asked;
+
+private:
+    void run() {
+        size_t round = 0;
+        for (;;) {
+            char buf[256];
+            const ssize_t n = read(to_term_[0], buf, sizeof buf);
+            if (n <= 0) return;
+            asked.append(buf, static_cast<size_t>(n));
+            // A round ends with the primary device attributes' question.
+            while (round < rounds_.size() && count("\x1b[c") > round) {
+                const std::string& r = rounds_[round++];
+                if (write(from_term_[1], r.data(), r.size()) != static_cast<ssize_t>(r.size())) return;
+            }
+        }
+    }
+    size_t count(const std::string& what) const {
+        size_t n = 0;
+        for (size_t p = asked.find(what); p != std::string::npos; p = asked.find(what, p + 1)) n++;
+        return n;
+    }
+    std::vector<std::string> rounds_;
+    int to_term_[2], from_term_[2];
+    std::thread thread_;
+};
+
+TEST(SixelQuestions, OnlyForATerminalThatSaysSixel) {
+    const std::string sixel_q = "\x1b[?2;1;0S", registers_q = "\x1b[?1;3;256S";
+    const struct {
+        const char* what;
+        std::vector<std::string> rounds;
+        bool second_round, sixel;
+        unsigned graphic_w, graphic_h;
+        int registers;
+    } cases[] = {
+        {"kitty", {"\x1b_Gi=31;OK\x1b\\\x1b[6;20;10t\x1b[?62;22c"}, false, false, 0, 0, -1},
+        {"no graphics", {"\x1b[?62;22c"}, false, false, 0, 0, -1},
+        {"a VT340 that says its largest image",
+         {"\x1b[6;20;10t\x1b[?63;1;2;4;6;9;15;22c", "\x1b[?2;0;1000;1000S\x1b[?1;0;256S\x1b[?63;1;2;4;6;9;15;22c"},
+         true, true, 1000, 1000, 256},
+        {"a sixel terminal that knows neither question",
+         {"\x1b[?62;4c", "\x1b[?2;1S\x1b[?1;1S\x1b[?62;4c"}, true, true, 0, 0, -1},
+        {"a sixel terminal silent on the second round", {"\x1b[?62;4c"}, true, true, 0, 0, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string typed;
+        TermReplies r;
+        std::string asked;
+        {
+            PipeTerminal term(c.rounds, asked);
+            r = ask_terminal(term.in(), term.out(), 100, typed);
+        }
+        EXPECT_TRUE(r.answered);
+        EXPECT_EQ(r.sixel, c.sixel);
+        EXPECT_EQ(asked.find(sixel_q) != std::string::npos, c.second_round) << "largest image asked";
+        EXPECT_EQ(asked.find(registers_q) != std::string::npos, c.second_round) << "colour registers asked";
+        if (c.second_round) {
+            EXPECT_GT(asked.find(sixel_q), asked.find("\x1b[c")) << "asked after the first answers";
+        }
+        EXPECT_EQ(r.graphic_w, c.graphic_w);
+        EXPECT_EQ(r.graphic_h, c.graphic_h);
+        EXPECT_EQ(r.colour_registers, c.registers);
+        EXPECT_EQ(typed, "");
     }
 }
 
