@@ -15,6 +15,9 @@ written after the give-back. The cases:
   flood     keys without end: pictures keep coming, the resident size stays bounded
   escape    an escape sequence of 1,200 bytes is no typed key (which would end the demo)
   words     with one end of the terminal redirected, the message names that end
+  slowexit  in pixels (kitty and sixel), leaving ends the image in flight and the
+            synchronized update once; over a link read at 10 KB/s the terminal is given
+            back within a second of the key
 
 Usage: term_pty.py BIN_DIR [CASE...]. Exit 0 pass, 1 fail, 77 skipped (no pty).
 A sanitizer's report on the demo's standard error fails the case that caused it.
@@ -43,7 +46,8 @@ class Fail(Exception):
 class Demo:
     """zavdemo on a pty of 80x30 that this process holds both ends of."""
 
-    def __init__(self, bin_dir, cols=80, rows=30, graphics="sextants"):
+    def __init__(self, bin_dir, cols=80, rows=30, graphics="sextants", read_rate=None):
+        self.read_rate = read_rate   # bytes a second the terminal reads, None: all at once
         self.master, self.slave = os.openpty()
         set_size(self.master, cols, rows)
         self.modes = termios.tcgetattr(self.slave)
@@ -120,9 +124,11 @@ class Demo:
                     return
                 continue
             try:
-                data = os.read(self.master, 65536)
+                data = os.read(self.master, int(self.read_rate / 20) if self.read_rate else 65536)
             except OSError:
                 return
+            if self.read_rate:
+                time.sleep(0.05)
             with self.lock:
                 self.out += data
 
@@ -404,8 +410,70 @@ def case_words(bin_dir):
         os.close(slave)
 
 
+def open_at_end(out):
+    """What the terminal is left in the middle of by out: an unended string (DCS or APC),
+    a kitty transfer awaiting chunks, how many synchronized updates were begun and ended."""
+    in_transfer, i = False, 0
+    while True:
+        i = out.find(b"\x1b_", i)
+        if i < 0:
+            break
+        end = out.find(b"\x1b\\", i)
+        if end < 0:
+            return "a kitty command not ended"
+        keys = out[i + 3:end].split(b";", 1)[0]
+        if b"a=d" not in keys or in_transfer:
+            in_transfer = b"m=1" in keys.split(b",")
+        i = end + 2
+    if out.rfind(b"\x1bP") > out.rfind(b"\x1b\\"):
+        return "a sixel image not ended"
+    if in_transfer:
+        return "a kitty transfer not ended"
+    return None
+
+
+def case_slowexit(bin_dir):
+    for graphics in ("kitty", "sixel"):
+        def fast(d, graphics=graphics):
+            time.sleep(1)
+            d.quit("quit in %s" % graphics)
+            d.check_restored("quit in %s" % graphics)
+            out = d.output()
+            began, ended = out.count(b"\x1b[?2026h"), out.count(b"\x1b[?2026l")
+            if began != ended:
+                raise Fail("%d synchronized updates begun, %d ended" % (began, ended))
+            left = open_at_end(out[:out.rfind(ALT_OFF)])
+            if left:
+                raise Fail(left)
+        run(bin_dir, "%s at full speed" % graphics, fast, graphics=graphics, cols=160, rows=60)
+
+        def slow(d, graphics=graphics):
+            time.sleep(2)   # the link full
+            d.type(b"q")
+            time.sleep(0.5)
+            t0 = time.time()
+            d.type(b" ")
+            d.wait_for(lambda: ALT_OFF in d.output(), 10, "not given back within 10 s")
+            took = time.time() - t0
+            st = d.ended(5)
+            if not (os.WIFEXITED(st) and os.WEXITSTATUS(st) == 0):
+                raise Fail("wait status %#x" % st)
+            d.check_restored("quit on a slow link")
+            if took > 1.0:
+                raise Fail("given back %.1f s after the key" % took)
+            out = d.output()
+            left = open_at_end(out[:out.rfind(ALT_OFF)])
+            if left:
+                raise Fail(left)
+            if out.rfind(b"\x1b[?2026l") < out.rfind(b"\x1b[?2026h"):
+                raise Fail("a synchronized update not ended")
+        run(bin_dir, "%s on a link of 10 KB/s" % graphics, slow, graphics=graphics, cols=250, rows=100,
+            read_rate=10000)
+
+
 CASES = {"pairs": case_pairs, "others": case_others, "burst": case_burst,
-         "suspend": case_suspend, "flood": case_flood, "escape": case_escape, "words": case_words}
+         "suspend": case_suspend, "flood": case_flood, "escape": case_escape, "words": case_words,
+         "slowexit": case_slowexit}
 
 
 def main():
