@@ -421,9 +421,12 @@ def open_at_end(out):
         end = out.find(b"\x1b\\", i)
         if end < 0:
             return "a kitty command not ended"
-        keys = out[i + 3:end].split(b";", 1)[0]
-        if b"a=d" not in keys or in_transfer:
-            in_transfer = b"m=1" in keys.split(b",")
+        keys = out[i + 3:end].split(b";", 1)[0].split(b",")
+        if in_transfer and any(k[:2] not in (b"m=", b"q=") for k in keys):
+            # Kitty would take it as the transfer's next chunk (a deletion then deletes nothing).
+            return "a kitty command inside a transfer: %r" % b",".join(keys)
+        if b"a=d" not in keys:
+            in_transfer = b"m=1" in keys
         i = end + 2
     if out.rfind(b"\x1bP") > out.rfind(b"\x1b\\"):
         return "a sixel image not ended"
