@@ -8,7 +8,8 @@ Usage: match_frame.py SHOT.ppm BG FRAME.ppm...
              first is frame 1, which has the message window at the top-left cell
 
 The picture is the box of pixels other than the background; its scale and offset follow
-from that box, and each picture pixel is read at the centre of its scaled rectangle.
+from that box, and each screen pixel is read in the middle of the picture pixels that show
+it (picture pixel k of n shows screen pixel k * 320 // n across, k * 200 // n down).
 Sixel colours are percentages, so colours count as equal within 3 of each channel.
 Checked: the box has the 4:3 shape; the text window on the right (static) is the
 recorder's, pixel for pixel; the model window's pixels are those of one of the frames
@@ -64,7 +65,13 @@ def main():
     if abs(bw * 3 - bh * 4) > 8:
         print("not the 4:3 shape")
         return 1
-    pic = [spx(x0 + (2 * x + 1) * bw // 640, y0 + (2 * y + 1) * bh // 400) for y in range(200) for x in range(320)]
+    # Picture pixel k of n shows screen pixel k * 320 // n (or 200): screen pixel x is shown
+    # from ceil(x * n / 320) on; read the middle of that run (at 1.2 rows a row, some runs
+    # are one row, some two, so the centre of the scaled rectangle can fall a row off).
+    def middle(v, n, of):
+        a, b = -(-v * n // of), -(-(v + 1) * n // of) - 1
+        return (a + b) // 2
+    pic = [spx(x0 + middle(x, bw, 320), y0 + middle(y, bh, 200)) for y in range(200) for x in range(320)]
 
     # The bouncing message window, placed by the clock: 19 x 4 cells, drawn as in the
     # first recorded frame (where it starts, at the top-left cell). Where it covers the
