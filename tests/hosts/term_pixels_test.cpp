@@ -4,12 +4,14 @@
 // the cells that show a change; the fit under the window and the largest graphic; the cuts.
 #include "hosts/term/term_pixels.h"
 
+#include "hosts/picture_box.h"
 #include "hosts/term/term_detect.h"
 
 #include "platform/dos.h"
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -524,6 +526,29 @@ TEST(FitPixels, WholeScalesUnderTheWindowAndTheLargestGraphic) {
         EXPECT_LE(at.height, std::min(c.largest.h, max_graphic_px));
         EXPECT_LE(uint64_t{at.col0} * c.cw + at.width, uint64_t{c.cols} * c.cw);
         EXPECT_LE((uint64_t{at.row0} * c.ch + at.height + c.ch - 1) / c.ch, c.rows - 1) << "reaches the last row";
+    }
+}
+
+// Any area an int holds, as a terminal of 500x200 cells of 100000 pixels says (no signed
+// overflow: the sanitizer build stops at one), gives a box inside it of the 4:3 shape.
+TEST(PictureBox, AnySizeAnIntHolds) {
+    const struct {
+        int w, h;
+    } areas[] = {{500 * 100000, 199 * 100000}, {INT_MAX, INT_MAX}, {INT_MAX, 240}, {320, INT_MAX},
+                 {1920, 1080}, {319, 240}, {0, 100}, {-5, 100}};
+    for (const auto& a : areas) {
+        SCOPED_TRACE(std::to_string(a.w) + "x" + std::to_string(a.h));
+        for (const dos::Rect r : {dos::fit_picture(a.w, a.h), dos::fit_picture_whole(a.w, a.h)}) {
+            if (r.w == 0) continue;
+            EXPECT_GE(r.x, 0);
+            EXPECT_GE(r.y, 0);
+            EXPECT_LE(int64_t{r.x} + r.w, a.w);
+            EXPECT_LE(int64_t{r.y} + r.h, a.h);
+            EXPECT_LE(std::abs(int64_t{r.w} * 3 - int64_t{r.h} * 4), 4) << r.w << "x" << r.h;
+        }
+        const dos::Rect whole = dos::fit_picture_whole(a.w, a.h);
+        EXPECT_EQ(whole.w % 320, 0);
+        EXPECT_EQ(whole.w == 0, a.w < 320 || a.h < 240);
     }
 }
 

@@ -15,6 +15,8 @@ written after the give-back. The cases:
   flood     keys without end: pictures keep coming, the resident size stays bounded
   escape    an escape sequence of 1,200 bytes is no typed key (which would end the demo)
   words     with one end of the terminal redirected, the message names that end
+  hostile   the start-up questions answered with cells of 100000 and 500x250 pixels, and a
+            largest image of 100000 pixels: the demo runs in bounded memory
   slowexit  in pixels (kitty and sixel), leaving ends the image in flight and the
             synchronized update once; over a link read at 10 KB/s the terminal is given
             back within a second of the key
@@ -46,8 +48,9 @@ class Fail(Exception):
 class Demo:
     """zavdemo on a pty of 80x30 that this process holds both ends of."""
 
-    def __init__(self, bin_dir, cols=80, rows=30, graphics="sextants", read_rate=None):
+    def __init__(self, bin_dir, cols=80, rows=30, graphics="sextants", read_rate=None, answers=()):
         self.read_rate = read_rate   # bytes a second the terminal reads, None: all at once
+        self.answers = list(answers)   # what the terminal says to each round of questions
         self.master, self.slave = os.openpty()
         set_size(self.master, cols, rows)
         self.modes = termios.tcgetattr(self.slave)
@@ -131,6 +134,10 @@ class Demo:
                 time.sleep(0.05)
             with self.lock:
                 self.out += data
+                asked = self.out.count(b"\x1b[c")
+            while self.answers and asked > 0:   # a round of questions ends with ESC [ c
+                os.write(self.master, self.answers.pop(0))
+                asked -= 1
 
     def output(self):
         with self.lock:
@@ -435,6 +442,25 @@ def open_at_end(out):
     return None
 
 
+def case_hostile(bin_dir):
+    da_sixel = b"\x1b[?63;1;2;4;6;9;15;22c"
+    cases = [
+        ("kitty with cells of 100000x100000", 80, 30, [b"\x1b_Gi=31;OK\x1b\\\x1b[6;100000;100000t\x1b[?62;22c"]),
+        ("kitty with cells of 500x250", 80, 30, [b"\x1b_Gi=31;OK\x1b\\\x1b[6;250;500t\x1b[?62;22c"]),
+        ("sixel, a largest image of 100000x100000", 250, 100,
+         [b"\x1b[6;20;10t" + da_sixel, b"\x1b[?2;0;100000;100000S\x1b[?1;0;256S" + da_sixel]),
+    ]
+    for what, cols, rows, answers in cases:
+        def body(d, what=what):
+            time.sleep(1.5)
+            kb = d.resident_kb()
+            if kb > 300 * 1024:
+                raise Fail("resident %d MB" % (kb // 1024))
+            d.quit(what)
+            d.check_restored(what)
+        run(bin_dir, what, body, graphics="", cols=cols, rows=rows, answers=answers)
+
+
 def case_slowexit(bin_dir):
     for graphics in ("kitty", "sixel"):
         def fast(d, graphics=graphics):
@@ -476,7 +502,7 @@ def case_slowexit(bin_dir):
 
 CASES = {"pairs": case_pairs, "others": case_others, "burst": case_burst,
          "suspend": case_suspend, "flood": case_flood, "escape": case_escape, "words": case_words,
-         "slowexit": case_slowexit}
+         "hostile": case_hostile, "slowexit": case_slowexit}
 
 
 def main():
