@@ -108,15 +108,56 @@ std::string take_replies(const std::string& bytes, TermReplies& r, std::string& 
     return keys;
 }
 
-bool choose_graphics(const char* env, const TermReplies& r, Graphics& out, std::string& why) {
+namespace {
+
+Graphics graphics_of(Blocks b) {
+    switch (b) {
+    case Blocks::braille: return Graphics::braille;
+    case Blocks::quadrants: return Graphics::quadrants;
+    case Blocks::halfblocks: return Graphics::halfblocks;
+    case Blocks::sextants: break;
+    }
+    return Graphics::sextants;
+}
+
+}  // namespace
+
+Blocks graphics_blocks(Graphics g, const TermCaps& caps) {
+    switch (g) {
+    case Graphics::braille: return Blocks::braille;
+    case Graphics::sextants: return Blocks::sextants;
+    case Graphics::quadrants: return Blocks::quadrants;
+    case Graphics::halfblocks: return Blocks::halfblocks;
+    case Graphics::sixel:
+    case Graphics::kitty: break;
+    }
+    return default_blocks(caps);
+}
+
+bool forces_cells(const char* env) {
+    if (!env) return false;
+    const std::string want = env;
+    if (want == "blocks") return true;
+    for (Blocks b : all_blocks)
+        if (want == block_name(b)) return true;
+    return false;
+}
+
+bool choose_graphics(const char* env, const TermReplies& r, const TermCaps& caps, Graphics& out, std::string& why) {
     if (env && *env) {
         const std::string want = env;
+        bool known = true;
         if (want == "sixel") out = Graphics::sixel;
         else if (want == "kitty") out = Graphics::kitty;
-        else if (want == "blocks" || want == "sextants") out = Graphics::sextants;
-        else if (want == "quadrants") out = Graphics::quadrants;
+        else if (want == "blocks") out = graphics_of(default_blocks(caps));
         else {
-            why = "ZAV_TERM_GRAPHICS=" + want + " is not one of sixel, kitty, blocks, quadrants";
+            known = false;
+            for (Blocks b : all_blocks)
+                if (want == block_name(b)) out = graphics_of(b), known = true;
+        }
+        if (!known) {
+            why = "ZAV_TERM_GRAPHICS=" + want +
+                  " is not one of sixel, kitty, blocks, braille, sextants, quadrants, halfblocks";
             return false;
         }
         if (out == Graphics::sixel && !sixel_built()) {
@@ -129,7 +170,7 @@ bool choose_graphics(const char* env, const TermReplies& r, Graphics& out, std::
     if (cells_known && r.kitty) out = Graphics::kitty;
     else if (cells_known && r.sixel && sixel_built() && (r.colour_registers < 0 || r.colour_registers >= 256))
         out = Graphics::sixel;
-    else out = Graphics::sextants;
+    else out = graphics_of(default_blocks(caps));
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include "hosts/files/data_files.h"
 #include "hosts/picture.h"
 #include "hosts/real_time_host.h"
+#include "hosts/term/term_caps.h"
 #include "hosts/term/term_cells.h"
 #include "hosts/term/term_detect.h"
 #include "hosts/term/term_keys.h"
@@ -32,6 +33,8 @@
 
 namespace dos::term {
 namespace {
+
+static_assert(min_cols == cols && min_rows == min_view_rows, "term_host.h gives the sizes fit_cells() takes");
 
 // What the signal handlers touch: lock-free atomics (shared with the painter thread too),
 // the saved terminal modes and fixed strings.
@@ -243,6 +246,10 @@ public:
                                  : "standard output is not a terminal";
             return false;
         }
+        // Before a byte goes out: a terminal that cannot show the screen is told nothing.
+        caps_ = read_caps(std::getenv("TERM"));
+        why = refusal(caps_);
+        if (!why.empty()) return false;
         unsigned w = 0, h = 0;
         if (!terminal_size(w, h)) {
             why = "cannot read the terminal's size";
@@ -259,8 +266,9 @@ public:
         g_taken.store(0);
         if (!known) return false;
         PixelLayout fits;
+        CellView view;
         const bool pixels_fit = pixels_ && fit_pixels(w, h, cell_w_, cell_h_, largest_, fits);
-        if (!pixels_fit && (w < min_cols || h < min_rows)) {
+        if (!pixels_fit && !fit_cells(w, h, view)) {
             why = "the terminal is " + std::to_string(w) + "x" + std::to_string(h) +
                   " characters; it must be at least " + std::to_string(min_cols) + "x" +
                   std::to_string(min_rows) + " (make the window larger)";
@@ -280,9 +288,7 @@ private:
     bool detect(std::string& why) {
         const char* env = std::getenv("ZAV_TERM_GRAPHICS");
         TermReplies replies;
-        const bool forced_cells = env && (std::strcmp(env, "blocks") == 0 || std::strcmp(env, "sextants") == 0 ||
-                                          std::strcmp(env, "quadrants") == 0);
-        if (!forced_cells) {
+        if (!forces_cells(env)) {
             termios raw = g_saved;
             cfmakeraw(&raw);
             raw.c_lflag |= ISIG;
@@ -300,12 +306,12 @@ private:
             }
         }
         Graphics g;
-        if (!choose_graphics(env, replies, g, why)) return false;
+        if (!choose_graphics(env, replies, caps_, g, why)) return false;
         cell_w_ = replies.cell_w ? replies.cell_w : 10;   // a guess, when made to show pixels
         cell_h_ = replies.cell_h ? replies.cell_h : 20;
-        painter_ = std::make_unique<Painter>(glyphs_, g == Graphics::quadrants ? Blocks::quadrants : Blocks::sextants,
-                                             depth_from_env(std::getenv("COLORTERM"), std::getenv("TERM")));
-        if (g == Graphics::sixel || g == Graphics::kitty) {
+        painter_ = std::make_unique<Painter>(glyphs_, graphics_blocks(g, caps_),
+                                             depth_from_caps(caps_, std::getenv("COLORTERM")));
+        if (pixel_graphics(g)) {
             const PixelProtocol p = g == Graphics::sixel ? PixelProtocol::sixel : PixelProtocol::kitty;
             pixels_ = std::make_unique<PixelPainter>(p);
             largest_ = largest_graphic(p, replies.graphic_w, replies.graphic_h);
@@ -474,15 +480,13 @@ private:
             out_ += g_images_off;
             cuts_.clear();
             shown_ = pixels_ && fit_pixels(w, h, cell_w_, cell_h_, largest_, layout_) ? Shown::pixels
-                     : w >= min_cols && h >= min_rows                        ? Shown::cells
+                     : fit_cells(w, h, view_)                                          ? Shown::cells
                                                                              : Shown::notice;
             if (shown_ == Shown::notice) {
                 append_notice(out_, w, h);
                 write_frame();
                 return true;
             }
-            col0_ = (w - cols) / 2;
-            row0_ = (h - rows) / 2;
             painter_->invalidate();
             if (pixels_) pixels_->invalidate();
         } else if (shown_ == Shown::notice) {
@@ -494,7 +498,7 @@ private:
             cuts_.clear();
         }
         if (shown_ == Shown::pixels) pixels_->paint(paint_fb_, paint_pal_, layout_, out_, cuts_);
-        else painter_->paint(paint_fb_, paint_pal_, col0_, row0_, out_);
+        else painter_->paint(paint_fb_, paint_pal_, view_, out_);
         // A frame cut short by a give-back is drawn whole when the terminal is taken again.
         write_frame();
         return true;
@@ -526,7 +530,7 @@ private:
             lagged = lagged || mono_us() - t0 > lag_us;
             at = end;
         }
-        g_behind.store(lagged);
+        if (at > 0) g_behind.store(lagged);   // a frame of nothing says nothing of the link
     }
 
     // In place of the picture while the terminal is too small for it: a few short lines,
@@ -570,9 +574,10 @@ private:
     std::atomic<int> may_write_{0};      // the painter may go on writing
     uint8_t paint_fb_[frame_bytes] = {};
     Rgb paint_pal_[256] = {};
-    unsigned col0_ = 0, row0_ = 0;
+    CellView view_;
     unsigned cell_w_ = 0, cell_h_ = 0;   // in pixels
     std::string typed_;                  // keys typed while the terminal was asked
+    TermCaps caps_;                      // what terminfo says the terminal can do
 };
 
 }  // namespace
