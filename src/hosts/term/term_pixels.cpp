@@ -1,56 +1,24 @@
-// The terminal host's pixel modes: the layout, the changed rectangles, the two encodings.
+// The terminal host's pixel modes: the layout, the changed rectangles, the protocols.
 #include "hosts/term/term_pixels.h"
 
 #include "hosts/picture_box.h"
+#include "hosts/term/picture_encoder.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 
-#include <zlib.h>
-#if ZAV_HAVE_SIXEL
-#include <sixel.h>
-#endif
-
 namespace dos::term {
 namespace {
 
-void append_cursor(std::string& out, unsigned row, unsigned col) {   // 0-based
-    char buf[24];
-    std::snprintf(buf, sizeof buf, "\x1b[%u;%uH", row + 1, col + 1);
-    out += buf;
-}
-
-void append_base64(std::string& out, const uint8_t* p, size_t n) {
-    static const char digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    size_t i = 0;
-    for (; i + 3 <= n; i += 3) {
-        const uint32_t v = uint32_t{p[i]} << 16 | uint32_t{p[i + 1]} << 8 | p[i + 2];
-        const char q[4] = {digits[v >> 18], digits[(v >> 12) & 63], digits[(v >> 6) & 63], digits[v & 63]};
-        out.append(q, 4);
-    }
-    if (i < n) {
-        const uint32_t v = uint32_t{p[i]} << 16 | (i + 1 < n ? uint32_t{p[i + 1]} << 8 : 0u);
-        out += digits[v >> 18];
-        out += digits[(v >> 12) & 63];
-        out += i + 1 < n ? digits[(v >> 6) & 63] : '=';
-        out += '=';
-    }
-}
-
 constexpr char sync_begin[] = "\x1b[?2026h", sync_end[] = "\x1b[?2026l";
-constexpr size_t piece = 2048;             // bytes of an image between two cuts, at most
 constexpr unsigned merge_gap = 2;          // cells between two changed runs sent as one
 constexpr size_t most_rects = 64;          // more, and the whole box of them goes
-constexpr size_t most_kitty_images = 64;   // more on the screen, and the whole picture goes
 
-using Cells = PixelPainter::Cells;
+using Cells = CellRect;
 
 bool overlap(const Cells& a, const Cells& b) {
     return a.c0 < b.c1 && b.c0 < a.c1 && a.r0 < b.r1 && b.r0 < a.r1;
-}
-bool inside(const Cells& a, const Cells& b) {   // a within b
-    return a.c0 >= b.c0 && a.c1 <= b.c1 && a.r0 >= b.r0 && a.r1 <= b.r1;
 }
 Cells join(const Cells& a, const Cells& b) {
     return Cells{std::min(a.c0, b.c0), std::min(a.r0, b.r0), std::max(a.c1, b.c1), std::max(a.r1, b.r1)};
@@ -106,27 +74,27 @@ void boxes(const std::vector<uint8_t>& set, unsigned w, unsigned h, std::vector<
     }
 }
 
-// An image's output, from begin to the end of out, cut every piece bytes.
-void cut_image(const std::string& out, size_t begin, uint8_t during, uint8_t after, std::vector<Cut>& cuts) {
-    for (size_t at = begin + piece; at < out.size(); at += piece) cuts.push_back(Cut{at, during, during});
-    cuts.push_back(Cut{out.size(), during, after});
-}
+// The protocols, in the order of PixelProtocol.
+const PictureProtocol* const protocols[] = {&sixel_protocol, &kitty_protocol};
 
-#if ZAV_HAVE_SIXEL
-int append_to_string(char* data, int size, void* out) {
-    static_cast<std::string*>(out)->append(data, static_cast<size_t>(size));
-    return size;
-}
-#endif
+const PictureProtocol& protocol_of(PixelProtocol p) { return *protocols[static_cast<int>(p)]; }
 
 }  // namespace
 
-bool sixel_built() { return ZAV_HAVE_SIXEL != 0; }
+void append_cursor(std::string& out, unsigned col, unsigned row) {
+    char buf[24];
+    std::snprintf(buf, sizeof buf, "\x1b[%u;%uH", row + 1, col + 1);
+    out += buf;
+}
+
+void cut_image(const std::string& out, size_t begin, uint8_t during, uint8_t after, std::vector<Cut>& cuts) {
+    for (size_t at = begin + piece_bytes; at < out.size(); at += piece_bytes) cuts.push_back(Cut{at, during, during});
+    cuts.push_back(Cut{out.size(), during, after});
+}
 
 Graphic largest_graphic(PixelProtocol p, unsigned answered_w, unsigned answered_h) {
-    Graphic g{max_graphic_px, max_graphic_px};
+    Graphic g = protocol_of(p).unanswered;
     if (answered_w > 0 && answered_h > 0) g = Graphic{answered_w, answered_h};
-    else if (p == PixelProtocol::sixel) g = Graphic{1000, 1000};
     g.w = std::min(g.w, max_graphic_px);
     g.h = std::min(g.h, max_graphic_px);
     return g;
@@ -164,17 +132,11 @@ void append_closers(uint8_t open, std::string& out) {
         if (open & bit) out += closer(bit);
 }
 
-PixelPainter::PixelPainter(PixelProtocol p) : protocol_(p) {}
+PixelPainter::PixelPainter(PixelProtocol p) : encoder_(protocol_of(p).make()) {}
+PixelPainter::~PixelPainter() = default;
 
-const char* PixelPainter::clear_sequence(PixelProtocol p) {
-    // Sixel pixels are part of the screen's cells: clearing the screen takes them away.
-    // Kitty's images live beside the text: delete them all, and free their data.
-    return p == PixelProtocol::kitty ? "\x1b_Gq=2,a=d,d=A\x1b\\\x1b[2J" : "\x1b[2J";
-}
-
-uint8_t PixelPainter::may_be_open(PixelProtocol p) {
-    return open_sync | open_string | (p == PixelProtocol::kitty ? open_transfer : 0);
-}
+const char* PixelPainter::clear_sequence(PixelProtocol p) { return protocol_of(p).clear_sequence; }
+uint8_t PixelPainter::may_be_open(PixelProtocol p) { return protocol_of(p).may_be_open; }
 
 void PixelPainter::find_changed(const uint8_t* fb, bool all) {
     if (all) {
@@ -227,25 +189,22 @@ void PixelPainter::paint(const uint8_t* fb, const Rgb* pal, const PixelLayout& a
         for (unsigned x = 0; x < at.width; x++) src_x_[x] = static_cast<uint16_t>(x * screen_width / at.width);
         for (unsigned y = 0; y < at.height; y++) src_y_[y] = static_cast<uint16_t>(y * screen_height / at.height);
         all = true;
-        if (protocol_ == PixelProtocol::kitty) out += "\x1b_Gq=2,a=d,d=A\x1b\\";
-        shown_.clear();
+        encoder_->forget(out);
     }
     if (at.width == 0 || at.height == 0) {
         out.resize(start);
         return;
     }
-    if (protocol_ == PixelProtocol::kitty && next_id_ > 0xFFFF0000u) {   // numbers run out: start again
-        out += "\x1b_Gq=2,a=d,d=A\x1b\\";
-        shown_.clear();
-        next_id_ = 1;
-        all = true;
-    }
     find_changed(fb, all);
-    if (protocol_ == PixelProtocol::kitty && shown_.size() + rects_.size() > most_kitty_images)
+    if (!all && encoder_->wants_whole(rects_.size())) {
+        encoder_->forget(out);
         find_changed(fb, true);
+    }
     for (const Cells& r : rects_) {
-        if (protocol_ == PixelProtocol::sixel) sixel_image(fb, pal, r, out, cuts);
-        else kitty_image(fb, pal, r, out, cuts);
+        const ImageArea a{fb, pal, src_x_.data(), src_y_.data(), r.c0 * at_.cell_w, r.r0 * at_.cell_h,
+                          std::min(at_.width, r.c1 * at_.cell_w), std::min(at_.height, r.r1 * at_.cell_h),
+                          at_.col0 + r.c0, at_.row0 + r.r0, r};
+        encoder_->image(a, out, cuts);
     }
     last_.keep(fb, pal);
     if (rects_.empty()) {
@@ -255,116 +214,6 @@ void PixelPainter::paint(const uint8_t* fb, const Rgb* pal, const PixelLayout& a
     }
     out += sync_end;
     cuts.push_back(Cut{out.size(), open_sync | open_string, 0});
-}
-
-void PixelPainter::sixel_image(const uint8_t* fb, const Rgb* pal, const Cells& r, std::string& out,
-                               std::vector<Cut>& cuts) {
-#if ZAV_HAVE_SIXEL
-    const size_t begin = out.size();
-    append_cursor(out, at_.row0 + r.r0, at_.col0 + r.c0);
-    const unsigned x0 = r.c0 * at_.cell_w, x1 = std::min(at_.width, r.c1 * at_.cell_w);
-    const unsigned y0 = r.r0 * at_.cell_h, y1 = std::min(at_.height, r.r1 * at_.cell_h);
-    // The image's own palette: its colours numbered as they first appear. (Every pixel is
-    // drawn: libsixel 1.10 moves the pixels of an image with a transparent colour a column
-    // to the left, so unchanged pixels cannot be left out.)
-    int16_t number[256];
-    std::memset(number, 0xFF, sizeof number);
-    uint8_t rgb[3 * 256];
-    int n = 0;
-    const unsigned w = x1 - x0;
-    work_.resize(size_t{w} * (y1 - y0));
-    uint8_t* dst = work_.data();
-    for (unsigned y = y0; y < y1; y++) {
-        const uint8_t* row = fb + src_y_[y] * screen_width;
-        for (unsigned x = x0; x < x1; x++) {
-            const uint8_t c = row[src_x_[x]];
-            if (number[c] < 0) {
-                number[c] = static_cast<int16_t>(n);
-                rgb[3 * n] = pal[c].r;
-                rgb[3 * n + 1] = pal[c].g;
-                rgb[3 * n + 2] = pal[c].b;
-                n++;
-            }
-            *dst++ = static_cast<uint8_t>(number[c]);
-        }
-    }
-    if (n == 1) {   // the encoder wants two colours at least
-        std::memcpy(rgb + 3, rgb, 3);
-        n = 2;
-    }
-    sixel_output_t* output = nullptr;
-    sixel_dither_t* dither = nullptr;
-    // P2 = 1: pixels an image leaves out (below its last row, in its last band of six) keep
-    // what the screen had there.
-    out += "\x1bP0;1";
-    if (SIXEL_SUCCEEDED(sixel_output_new(&output, append_to_string, &out, nullptr)) &&
-        SIXEL_SUCCEEDED(sixel_dither_new(&dither, n, nullptr))) {
-        sixel_output_set_skip_dcs_envelope(output, 1);
-        sixel_dither_set_palette(dither, rgb);
-        sixel_dither_set_pixelformat(dither, SIXEL_PIXELFORMAT_PAL8);
-        sixel_encode(work_.data(), static_cast<int>(w), static_cast<int>(y1 - y0), 8, dither, output);
-    }
-    if (dither) sixel_dither_unref(dither);
-    if (output) sixel_output_unref(output);
-    out += "\x1b\\";
-    cut_image(out, begin, open_sync | open_string, open_sync, cuts);
-#else
-    (void)fb, (void)pal, (void)r, (void)out, (void)cuts;
-#endif
-}
-
-void PixelPainter::kitty_image(const uint8_t* fb, const Rgb* pal, const Cells& r, std::string& out,
-                               std::vector<Cut>& cuts) {
-    const unsigned x0 = r.c0 * at_.cell_w, x1 = std::min(at_.width, r.c1 * at_.cell_w);
-    const unsigned y0 = r.r0 * at_.cell_h, y1 = std::min(at_.height, r.r1 * at_.cell_h);
-    const unsigned w = x1 - x0, h = y1 - y0;
-    work_.resize(size_t{w} * h * 3);
-    uint8_t* dst = work_.data();
-    for (unsigned y = y0; y < y1; y++) {
-        const uint8_t* row = fb + src_y_[y] * screen_width;
-        for (unsigned x = x0; x < x1; x++) {
-            const Rgb c = pal[row[src_x_[x]]];
-            *dst++ = c.r;
-            *dst++ = c.g;
-            *dst++ = c.b;
-        }
-    }
-    uLongf packed_n = compressBound(static_cast<uLong>(work_.size()));
-    packed_.resize(packed_n);
-    if (compress2(packed_.data(), &packed_n, work_.data(), static_cast<uLong>(work_.size()), 6) != Z_OK) return;
-    // A new number, above every image before it; one placement. q=2 first, on every chunk:
-    // no replies (they would come in as keys), even from a chunk cut short. C=1: the cursor
-    // stays, so nothing scrolls.
-    const uint32_t id = next_id_++;
-    append_cursor(out, at_.row0 + r.r0, at_.col0 + r.c0);
-    char head[112];
-    std::snprintf(head, sizeof head, "q=2,a=T,f=24,o=z,s=%u,v=%u,i=%u,p=1,C=1,", w, h, id);
-    constexpr size_t chunk = piece / 4 * 3;   // bytes: a piece of base64 a chunk
-    for (size_t at = 0; at < packed_n; at += chunk) {
-        const size_t len = std::min(chunk, size_t{packed_n} - at);
-        const bool more = at + len < packed_n;
-        out += "\x1b_G";
-        out += at == 0 ? head : "q=2,";
-        out += more ? "m=1;" : "m=0;";
-        append_base64(out, packed_.data() + at, len);
-        out += "\x1b\\";
-        const uint8_t during = open_sync | open_string | (more ? open_transfer : 0);
-        cuts.push_back(Cut{out.size(), during, static_cast<uint8_t>(open_sync | (more ? open_transfer : 0))});
-    }
-    // The images it hides wholly go, and their data with them.
-    const size_t deletions = out.size();
-    for (size_t i = 0; i < shown_.size();) {
-        if (inside(shown_[i].at, r)) {
-            char del[64];
-            std::snprintf(del, sizeof del, "\x1b_Gq=2,a=d,d=I,i=%u\x1b\\", shown_[i].id);
-            out += del;
-            shown_.erase(shown_.begin() + static_cast<std::ptrdiff_t>(i));
-        } else {
-            i++;
-        }
-    }
-    if (out.size() > deletions) cuts.push_back(Cut{out.size(), open_sync | open_string, open_sync});
-    shown_.push_back(Shown{id, r});
 }
 
 }  // namespace dos::term

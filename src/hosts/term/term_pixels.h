@@ -3,9 +3,9 @@
 // picture pixel across (each pixel repeated), under the terminal's window and its largest
 // graphic; sent as sixel images (encoded by libsixel) or with the kitty graphics protocol
 // (RGB, deflated by zlib). Only the rectangles of cells whose pixels changed since the last
-// picture go out, each an image placed at its top-left cell; a sixel image carries only the
-// colours it uses. Pure functions of the frame buffer, the palette and the layout, for
-// testing.
+// picture go out, each an image placed at its top-left cell, made by the protocol's encoder
+// (picture_encoder.h; term_sixel.cpp, term_kitty.cpp). Pure functions of the frame buffer,
+// the palette and the layout, for testing.
 //
 // The output comes with its cuts: the places where writing may stop, and what the terminal
 // is then in the middle of, so that leaving can end exactly that (the image's terminator,
@@ -16,6 +16,7 @@
 #include "platform/dos.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -80,9 +81,18 @@ struct Cut {
     uint8_t during, after;
 };
 
+// A rectangle of the terminal's cells, relative to the picture's corner: columns c0 to
+// c1 - 1, rows r0 to r1 - 1.
+struct CellRect {
+    unsigned c0, r0, c1, r1;
+};
+
+class PictureEncoder;   // one protocol's images: picture_encoder.h
+
 class PixelPainter {
 public:
     explicit PixelPainter(PixelProtocol p);
+    ~PixelPainter();
     // Appends to out what brings the terminal from its last picture to this frame, and the
     // places it may be cut to cuts (the last at its end, with nothing open after it);
     // nothing when nothing changed. A new layout, or invalidate(), sends the whole picture.
@@ -93,36 +103,16 @@ public:
     // Everything a cut of this protocol's output can leave open.
     static uint8_t may_be_open(PixelProtocol p);
 
-    // A rectangle of the terminal's cells, relative to the picture's corner: columns c0 to
-    // c1 - 1, rows r0 to r1 - 1.
-    struct Cells {
-        unsigned c0, r0, c1, r1;
-    };
-    // The rectangles sent by the last paint (for tests).
-    const std::vector<Cells>& sent() const { return rects_; }
-
 private:
     void find_changed(const uint8_t* fb, bool all);
-    void sixel_image(const uint8_t* fb, const Rgb* pal, const Cells& r, std::string& out, std::vector<Cut>& cuts);
-    void kitty_image(const uint8_t* fb, const Rgb* pal, const Cells& r, std::string& out, std::vector<Cut>& cuts);
 
-    PixelProtocol protocol_;
+    std::unique_ptr<PictureEncoder> encoder_;
     PixelLayout at_;
     unsigned grid_w_ = 0, grid_h_ = 0;      // the picture's cells
     std::vector<uint16_t> src_x_, src_y_;   // the frame buffer column / row of each picture one
     LastPicture last_;
     std::vector<uint8_t> dirty_;            // a cell of the grid shows a changed pixel
-    std::vector<Cells> rects_;
-    std::vector<uint8_t> work_;             // an image's pixels, as they are encoded
-    std::vector<uint8_t> packed_;
-    // Kitty's images on the screen, by number, each covering its cells: a later one is
-    // above (kitty stacks by number); one wholly covered by a later one is deleted.
-    struct Shown {
-        uint32_t id;
-        Cells at;
-    };
-    std::vector<Shown> shown_;
-    uint32_t next_id_ = 1;
+    std::vector<CellRect> rects_;
 };
 
 }  // namespace dos::term
