@@ -1,6 +1,6 @@
 // The terminal host's painters, per picture: the demo's screen (a text window beside the
 // turning model, framed) sent whole and as the bands or cells that one turn of 15 degrees changes,
-// as sixel images (libsixel), kitty's deflated RGB and sextant cells. The bytes each
+// as sixel images, kitty's deflated RGB and sextant cells. The bytes each
 // picture takes are the counter "bytes".
 #include "display/vga.h"
 #include "hosts/term/term_cells.h"
@@ -71,7 +71,6 @@ void time_paints(benchmark::State& state, Scene& s, Painter& painter, bool whole
 void pixels(benchmark::State& state, PixelProtocol p, bool whole) {
     Scene& s = scene();
     if (!s.ok) return state.SkipWithError("model file missing");
-    if (p == PixelProtocol::sixel && !sixel_built()) return state.SkipWithError("built without libsixel");
     PixelPainter painter(p);
     const PixelLayout at = layout();
     std::vector<Cut> cuts;

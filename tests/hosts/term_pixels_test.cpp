@@ -1,5 +1,6 @@
 // The terminal's pixel modes: the painter's output played on a model terminal (sixel and
-// kitty images decoded by small decoders written from their protocols) must show the frame
+// kitty images decoded by small decoders written from their protocols, apart from the
+// encoders) must show the frame
 // buffer pixel for pixel after the scale, whole and after changed rectangles, drawing only
 // the cells that show a change; the fit under the window and the largest graphic; the cuts.
 #include "hosts/term/term_pixels.h"
@@ -270,7 +271,6 @@ const Graphic no_limit{max_graphic_px, max_graphic_px};
 class PixelModes : public testing::TestWithParam<Terminal> {
 protected:
     void SetUp() override {
-        if (GetParam().protocol == PixelProtocol::sixel && !sixel_built()) GTEST_SKIP() << "built without libsixel";
         dos::set_video_mode(0x13);
         const Terminal& s = GetParam();
         ASSERT_TRUE(fit_pixels(s.cols, s.rows, s.cell_w, s.cell_h, no_limit, at));
@@ -332,7 +332,8 @@ protected:
         return m;
     }
 
-    // Every pixel the last play drew is in a cell that shows a changed pixel.
+    // Every pixel the last play drew is in a cell that shows a changed pixel (a sixel image
+    // draws only the changed pixels themselves).
     void expect_only_changed_drawn(const ModelTerminal& t, const std::vector<uint8_t>& before) {
         const std::vector<uint8_t> m = changed_pixels(before, dos::video_memory());
         const unsigned gw = (at.width + at.cell_w - 1) / at.cell_w, gh = (at.height + at.cell_h - 1) / at.cell_h;
@@ -343,7 +344,9 @@ protected:
         unsigned bad = 0;
         for (auto [tx, ty] : t.drawn) {
             const unsigned x = tx - at.col0 * at.cell_w, y = ty - at.row0 * at.cell_h;
-            if (!cell[(y / at.cell_h) * gw + x / at.cell_w] && bad++ < 3) ADD_FAILURE() << "drew picture pixel " << x << "," << y << ", which did not change";
+            const bool ok = GetParam().protocol == PixelProtocol::sixel ? m[size_t{y} * at.width + x] != 0
+                                                                         : cell[(y / at.cell_h) * gw + x / at.cell_w] != 0;
+            if (!ok && bad++ < 3) ADD_FAILURE() << "drew picture pixel " << x << "," << y << ", which did not change";
         }
         EXPECT_EQ(bad, 0u);
     }

@@ -16,9 +16,11 @@ namespace dos::term {
 
 // A rectangle of the picture to send: picture pixels x0 to x1 - 1, y0 to y1 - 1, which show
 // frame buffer column src_x[x] and row src_y[y]; its top-left corner is the terminal's
-// cell (col, row), 0-based, and cells is the same rectangle in the picture's cells.
+// cell (col, row), 0-based, and cells is the same rectangle in the picture's cells. was is
+// the frame buffer the terminal shows, or nullptr when what it shows is not known.
 struct ImageArea {
     const uint8_t* fb;
+    const uint8_t* was;
     const Rgb* pal;
     const uint16_t* src_x;
     const uint16_t* src_y;

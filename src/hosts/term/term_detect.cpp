@@ -160,15 +160,11 @@ bool choose_graphics(const char* env, const TermReplies& r, const TermCaps& caps
                   " is not one of sixel, kitty, blocks, braille, sextants, quadrants, halfblocks";
             return false;
         }
-        if (out == Graphics::sixel && !sixel_built()) {
-            why = "ZAV_TERM_GRAPHICS=sixel: this build has no sixel images (libsixel was not installed)";
-            return false;
-        }
         return true;
     }
     const bool cells_known = r.cell_w > 0 && r.cell_h > 0;
     if (cells_known && r.kitty) out = Graphics::kitty;
-    else if (cells_known && r.sixel && sixel_built() && (r.colour_registers < 0 || r.colour_registers >= 256))
+    else if (cells_known && r.sixel && (r.colour_registers < 0 || r.colour_registers >= 256))
         out = Graphics::sixel;
     else out = graphics_of(default_blocks(caps));
     return true;

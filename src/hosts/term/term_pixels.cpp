@@ -198,10 +198,10 @@ void PixelPainter::paint(const uint8_t* fb, const Rgb* pal, const PixelLayout& a
     find_changed(fb, all);
     if (!all && encoder_->wants_whole(rects_.size())) {
         encoder_->forget(out);
-        find_changed(fb, true);
+        find_changed(fb, all = true);
     }
     for (const Cells& r : rects_) {
-        const ImageArea a{fb, pal, src_x_.data(), src_y_.data(), r.c0 * at_.cell_w, r.r0 * at_.cell_h,
+        const ImageArea a{fb, all ? nullptr : last_.fb.data(), pal, src_x_.data(), src_y_.data(), r.c0 * at_.cell_w, r.r0 * at_.cell_h,
                           std::min(at_.width, r.c1 * at_.cell_w), std::min(at_.height, r.r1 * at_.cell_h),
                           at_.col0 + r.c0, at_.row0 + r.r0, r};
         encoder_->image(a, out, cuts);

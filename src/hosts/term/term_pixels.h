@@ -1,7 +1,7 @@
 // The terminal host's picture in true pixels, for terminals that show images: the whole
 // 320 x 200 screen at the 4:3 shape of a VGA monitor, a whole number of terminal pixels a
 // picture pixel across (each pixel repeated), under the terminal's window and its largest
-// graphic; sent as sixel images (encoded by libsixel) or with the kitty graphics protocol
+// graphic; sent as sixel images or with the kitty graphics protocol
 // (RGB, deflated by zlib). Only the rectangles of cells whose pixels changed since the last
 // picture go out, each an image placed at its top-left cell, made by the protocol's encoder
 // (picture_encoder.h; term_sixel.cpp, term_kitty.cpp). Pure functions of the frame buffer,
@@ -23,7 +23,6 @@
 namespace dos::term {
 
 enum class PixelProtocol { sixel, kitty };
-bool sixel_built();   // false when the host was built without libsixel
 
 // What a terminal can be: a cell of 2 to 512 pixels a side (a larger or smaller answer is
 // no terminal's, and is taken as not said), a picture of at most 4096 x 4096 pixels whatever
