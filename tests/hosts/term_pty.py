@@ -16,7 +16,8 @@ written after the give-back. The cases:
   escape    an escape sequence of 1,200 bytes is no typed key (which would end the demo)
   words     with one end of the terminal redirected, the message names that end
   hostile   the start-up questions answered with cells of 100000 and 500x250 pixels, and a
-            largest image of 100000 pixels: the demo runs in bounded memory
+            largest image of 100000 pixels: the demo runs, its images no larger than 4096
+            pixels a side, in bounded memory
   slowexit  in pixels (kitty and sixel), leaving ends the image in flight and the
             synchronized update once; over a link read at 10 KB/s the terminal is given
             back within a second of the key
@@ -445,17 +446,27 @@ def open_at_end(out):
 def case_hostile(bin_dir):
     da_sixel = b"\x1b[?63;1;2;4;6;9;15;22c"
     cases = [
-        ("kitty with cells of 100000x100000", 80, 30, [b"\x1b_Gi=31;OK\x1b\\\x1b[6;100000;100000t\x1b[?62;22c"]),
+        ("kitty with cells of 100000x100000: cells", 80, 30, [b"\x1b_Gi=31;OK\x1b\\\x1b[6;100000;100000t\x1b[?62;22c"]),
         ("kitty with cells of 500x250", 80, 30, [b"\x1b_Gi=31;OK\x1b\\\x1b[6;250;500t\x1b[?62;22c"]),
         ("sixel, a largest image of 100000x100000", 250, 100,
          [b"\x1b[6;20;10t" + da_sixel, b"\x1b[?2;0;100000;100000S\x1b[?1;0;256S" + da_sixel]),
     ]
+    import re
     for what, cols, rows, answers in cases:
-        def body(d, what=what):
+        def body(d, what=what, pictures=not what.endswith(": cells")):
             time.sleep(1.5)
             kb = d.resident_kb()
-            if kb > 300 * 1024:
+            if kb > 1024 * 1024:   # a sanitizer's build takes some times more than the 80 MB
                 raise Fail("resident %d MB" % (kb // 1024))
+            # No image larger than a terminal can show (4096 pixels a side).
+            sizes = []
+            for m in re.finditer(rb"a=T,f=24,o=z,s=(\d+),v=(\d+)|\"1;1;(\d+);(\d+)", d.output()):
+                w, h = (int(v) for v in (m.group(1, 2) if m.group(1) else m.group(3, 4)))
+                if w > 4096 or h > 4096:
+                    raise Fail("an image of %dx%d" % (w, h))
+                sizes.append((w, h))
+            if bool(sizes) != pictures:
+                raise Fail("%d images, want %s" % (len(sizes), "some" if pictures else "none"))
             d.quit(what)
             d.check_restored(what)
         run(bin_dir, what, body, graphics="", cols=cols, rows=rows, answers=answers)
