@@ -7,6 +7,7 @@
 #pragma once
 
 #include "hosts/term/term_caps.h"
+#include "hosts/term/term_input.h"
 
 #include <string>
 
@@ -35,6 +36,10 @@ struct TermReplies {
     int colour_registers = -1;    // -1: not said
     unsigned graphic_w = 0, graphic_h = 0;   // the largest sixel image (0: not said)
 };
+
+// One token of the terminal's input (term_input.h), when it is a reply to the questions: what
+// it says is taken into r, and true. Any other token is left to the keys.
+bool take_reply(const Token& t, TermReplies& r);
 
 // Takes the replies out of bytes read from the terminal into r. What is left (keys typed
 // meanwhile) is returned, with any reply cut off at the end kept in partial.

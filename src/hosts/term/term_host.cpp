@@ -297,6 +297,8 @@ private:
             if (tcsetattr(in_fd, TCSANOW, &raw) == 0) {
                 replies = ask_terminal(in_fd, out_fd, detect_timeout_ms, typed_);
                 tcsetattr(in_fd, TCSANOW, &g_saved);
+                // Not all answered in time: the rest may come among the keys, cut anywhere.
+                if (!replies.answered) decoder_.expect_replies(mono_us() / 1000);
             }
             if (!plausible_cell(replies.cell_w, replies.cell_h)) replies.cell_w = replies.cell_h = 0;
             unsigned w, h, cw = 0, ch = 0;
@@ -424,16 +426,36 @@ private:
             decoder_.feed(reinterpret_cast<const unsigned char*>(typed_.data()), typed_.size(), now_ms, codes_);
             typed_.clear();
         }
+        ssize_t n = 0;
         if (room_for_keys()) {
             unsigned char buf[read_slice];
-            const ssize_t n = read(in_fd, buf, sizeof buf);
+            n = read(in_fd, buf, sizeof buf);
             if (n > 0) decoder_.feed(buf, static_cast<size_t>(n), now_ms, codes_);
         }
+        if (n <= 0 && hung_up(n)) end_of_input();
         decoder_.tick(now_ms, codes_);
         // Room for two codes each time, so that an extended key's scan code follows its 0.
         size_t i = 0;
         for (; i < codes_.size() && keys_queued() + 2 <= key_queue_limit; i++) post_key(codes_[i]);
         codes_.erase(codes_.begin(), codes_.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+
+    // After a read that gave nothing (n <= 0): the terminal has hung up (its line dropped,
+    // its emulator closed) while SIGHUP is ignored, by `nohup` or a shell's trap. Its reads
+    // then fail or find the end, and poll says so at once, for ever.
+    static bool hung_up(ssize_t n) {
+        if (n < 0 && errno == EIO) return true;
+        pollfd pf[2] = {{in_fd, POLLIN, 0}, {out_fd, 0, 0}};
+        if (poll(pf, 2, 0) <= 0) return false;
+        // (In our modes a read finds nothing whenever nothing was typed: only poll tells.)
+        return ((pf[0].revents | pf[1].revents) & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+    }
+
+    // No key can ever come, nor a picture be seen: the run ends, the terminal given back as
+    // far as it still can be, the painter stopped first.
+    [[noreturn]] void end_of_input() {
+        leave();
+        std::exit(0);
     }
 
     void key_without_picture() override {
@@ -446,7 +468,7 @@ private:
                 return;
             }
             if (n < 0 && errno == EINTR) continue;
-            std::exit(0);   // end of input: no key can ever come
+            end_of_input();   // no key can ever come
         }
     }
 
