@@ -506,6 +506,7 @@ private:
                                                                              : Shown::notice;
             if (shown_ == Shown::notice) {
                 append_notice(out_, w, h);
+                cuts_.push_back(Cut{out_.size(), open_string, 0});   // no synchronized update
                 write_frame();
                 return true;
             }
