@@ -24,7 +24,7 @@ written after the give-back. The cases:
             pixels a side, in bounded memory
   slowexit  in pixels (kitty and sixel), leaving ends the image in flight and the
             synchronized update once; over a link read at 10 KB/s the terminal is given
-            back within a second of the key
+            back within a second of the key, or of SIGTERM
 
 Usage: term_pty.py BIN_DIR [CASE...]. Exit 0 pass, 1 fail, 77 skipped (no pty).
 A sanitizer's report on the demo's standard error fails the case that caused it.
@@ -585,6 +585,24 @@ def case_slowexit(bin_dir):
             if out.rfind(b"\x1b[?2026l") < out.rfind(b"\x1b[?2026h"):
                 raise Fail("a synchronized update not ended")
         run(bin_dir, "%s on a link of 10 KB/s" % graphics, slow, graphics=graphics, cols=250, rows=100,
+            read_rate=10000)
+
+        def killed(d, graphics=graphics):
+            time.sleep(2)
+            t0 = time.time()
+            os.kill(d.pid, signal.SIGTERM)
+            d.wait_for(lambda: ALT_OFF in d.output(), 10, "not given back within 10 s")
+            took = time.time() - t0
+            st = d.ended(5)
+            if not died_of(st, (signal.SIGTERM,)):
+                raise Fail("wait status %#x" % st)
+            d.check_restored("SIGTERM on a slow link")
+            if took > 1.0:
+                raise Fail("given back %.1f s after SIGTERM" % took)
+            left = open_at_end(d.output()[:d.output().rfind(ALT_OFF)])
+            if left:
+                raise Fail(left)
+        run(bin_dir, "SIGTERM in %s on a link of 10 KB/s" % graphics, killed, graphics=graphics, cols=250, rows=100,
             read_rate=10000)
 
 

@@ -145,12 +145,17 @@ void give_back(int when = TCSADRAIN) {   // async-signal-safe, and safe to repea
     // the terminal has stopped taking output: then the restore goes out regardless. On a
     // terminal that lags, what waits for it is dropped, so that the give-back does not wait
     // behind it; the terminal can then be in the middle of anything a frame opens.
-    const bool behind = g_behind.load();
+    bool behind = g_behind.load();
     if (behind) tcflush(out_fd, TCOFLUSH);
     for (int i = 0; i < 500 && g_writing.load(); i++) {
+        if (i == 20 && !behind) {   // a piece this slow waits for the terminal
+            behind = true;
+            tcflush(out_fd, TCOFLUSH);
+        }
         const timespec ms{0, 1000000};
         nanosleep(&ms, nullptr);
     }
+    behind = behind || g_behind.load() || g_writing.load();   // the piece under way waited, or waits yet
     if (behind) tcflush(out_fd, TCOFLUSH);
     const int open = behind ? g_may_be_open : g_open.load();
     for (Open bit : closing_order)
@@ -533,7 +538,7 @@ private:
     void write_frame() {
         if (cuts_.empty() || cuts_.back().end < out_.size())
             cuts_.push_back(Cut{out_.size(), open_sync | open_string, 0});
-        bool lagged = false;
+        bool lagged = false;   // a piece of this frame waited for the terminal
         size_t at = 0, c = 0;
         while (at < out_.size()) {
             while (c < cuts_.size() && cuts_[c].end <= at) c++;
@@ -550,10 +555,13 @@ private:
             const uint64_t t0 = mono_us();
             if (!write_all(out_.data() + at, end - at, &g_taken)) break;
             g_open.store(after);
-            lagged = lagged || mono_us() - t0 > lag_us;
+            if (mono_us() - t0 > lag_us) {   // at once: a give-back may come before the frame ends
+                lagged = true;
+                g_behind.store(1);
+            }
             at = end;
         }
-        if (at > 0) g_behind.store(lagged);   // a frame of nothing says nothing of the link
+        if (at > 0 && !lagged) g_behind.store(0);   // a frame of nothing says nothing of the link
     }
 
     // In place of the picture while the terminal is too small for it: a few short lines,
