@@ -249,6 +249,10 @@ class Demo:
 
     def close(self):
         self.kill()
+        # The reader first: once closed, the master's number is the next demo's to reuse.
+        self.stop_reading.set()
+        self.reading.set()
+        self.reader.join()
         if self.master is not None:
             os.close(self.master)
         os.close(self.slave)
