@@ -407,7 +407,7 @@ TEST_P(PixelModes, WholeFrameThenOnlyTheChangedCells) {
     expect_shows_frame(term);
 }
 
-// Many pictures of changes all over (blocks, lines, the palette now and then): the screen
+// Many pictures of changes all over (blocks, scattered pixels, the palette now and then): the screen
 // is the frame after each, and kitty's images on the screen stay few.
 TEST_P(PixelModes, ManyPicturesInARow) {
     const Terminal& s = GetParam();
@@ -426,6 +426,9 @@ TEST_P(PixelModes, ManyPicturesInARow) {
             fill(x, y, 1 + next(320 - x), 1 + next(std::min(40u, 200 - y)), static_cast<uint8_t>(next(256)));
         }
         if (pic % 20 == 19) pal[next(256)] = dos::Rgb{10, 200, 30};
+        if (pic % 10 == 4)   // a pixel here and there all over: more boxes than are worth their heads
+            for (unsigned y = 5 + next(3); y < 200; y += 12)
+                for (unsigned x = 3 + next(5); x < 320; x += 17) dos::video_memory()[y * 320 + x] ^= 0x55;
         ASSERT_TRUE(term.play(paint(), why)) << why;
         expect_shows_frame(term);
         EXPECT_LE(term.kitty_images(), 65u);

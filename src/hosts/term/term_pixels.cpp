@@ -24,10 +24,20 @@ Cells join(const Cells& a, const Cells& b) {
     return Cells{std::min(a.c0, b.c0), std::min(a.r0, b.r0), std::max(a.c1, b.c1), std::max(a.r1, b.r1)};
 }
 
+// The one box around every set cell of a w x h grid (none when none is set).
+void one_box(const std::vector<uint8_t>& set, unsigned w, unsigned h, std::vector<Cells>& out) {
+    Cells all{w, h, 0, 0};
+    for (unsigned r = 0; r < h; r++)
+        for (unsigned c = 0; c < w; c++)
+            if (set[size_t{r} * w + c]) all = Cells{std::min(all.c0, c), std::min(all.r0, r), std::max(all.c1, c + 1), r + 1};
+    out.clear();
+    if (all.c1 > 0) out.push_back(all);
+}
+
 // Boxes over the set cells of a w x h grid, row by row: a run of set cells (gaps of
 // merge_gap or less bridged) joins every box that reached the row above and spans its
 // columns (or comes within the gap of them); then boxes that overlap are joined, so that
-// no pixel goes out twice.
+// no pixel goes out twice. Changes scattered into more than most_rects boxes go as one.
 void boxes(const std::vector<uint8_t>& set, unsigned w, unsigned h, std::vector<Cells>& out) {
     out.clear();
     for (unsigned r = 0; r < h; r++) {
@@ -54,6 +64,7 @@ void boxes(const std::vector<uint8_t>& set, unsigned w, unsigned h, std::vector<
             }
             run.r1 = r + 1;
             out.push_back(run);
+            if (out.size() > 2 * most_rects) return one_box(set, w, h, out);   // the work stays bounded
             c = e;
         }
     }
@@ -67,11 +78,7 @@ void boxes(const std::vector<uint8_t>& set, unsigned w, unsigned h, std::vector<
                     joined = true;
                 }
     }
-    if (out.size() > most_rects) {
-        Cells all = out[0];
-        for (const Cells& b : out) all = join(all, b);
-        out.assign(1, all);
-    }
+    if (out.size() > most_rects) one_box(set, w, h, out);
 }
 
 // The protocols, in the order of PixelProtocol.
