@@ -1,6 +1,7 @@
 // The window host: SDL2 video, audio and keyboard behind the emulated PC.
 #include "hosts/sdl/sdl_host.h"
 #include "hosts/sdl/sdl_host_parts.h"
+#include "hosts/sdl/x11_size.h"
 
 #include "hosts/palette_pixels.h"
 #include "hosts/picture.h"
@@ -412,7 +413,18 @@ private:
             }
             target = copy_;
         }
-        const Rect box = fit_picture(win->w, win->h);
+        if (redraw_) {
+            // Where the X window is smaller than the surface (full screen that nobody
+            // granted), the picture goes into what the window shows.
+            area_w_ = win->w;
+            area_h_ = win->h;
+            int xw = 0, xh = 0;
+            if (x11_window_size(window_, xw, xh)) {
+                if (xw < area_w_) area_w_ = xw;
+                if (xh < area_h_) area_h_ = xh;
+            }
+        }
+        const Rect box = fit_picture(area_w_ < win->w ? area_w_ : win->w, area_h_ < win->h ? area_h_ : win->h);
         const Rect& was = scaled_.box();
         if (box.x != was.x || box.y != was.y || box.w != was.w || box.h != was.h) {
             scaled_.place(box);
@@ -462,6 +474,7 @@ private:
     uint8_t on_screen_[frame_bytes] = {};   // the picture the window shows
     Rgb on_screen_pal_[256] = {};
     bool redraw_ = true;   // the window's pixels are to be drawn whole: shown, resized, exposed
+    int area_w_ = 0, area_h_ = 0;   // the pixels of the window that show, found at a redraw
     ScaledPicture scaled_;
 };
 
