@@ -21,7 +21,8 @@ namespace {
 
 constexpr unsigned model_cols = 26, model_rows = 13;
 
-std::vector<char32_t> frame_cells(const std::string& path, const dos::term::GlyphTable& glyphs) {
+std::vector<char32_t> frame_cells(const std::string& path, const dos::term::GlyphTable& glyphs,
+                                  dos::term::Blocks blocks) {
     std::ifstream in(path, std::ios::binary);
     const std::vector<uint8_t> fb((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::vector<char32_t> cells;
@@ -31,7 +32,7 @@ std::vector<char32_t> frame_cells(const std::string& path, const dos::term::Glyp
     }
     for (unsigned cy = 0; cy < model_rows; cy++)
         for (unsigned cx = 0; cx < model_cols; cx++)
-            cells.push_back(dos::term::render_cell(&fb[cy * 8 * 320 + cx * 6], 320, dos::palette(), glyphs).ch);
+            cells.push_back(dos::term::render_cell(&fb[cy * 8 * 320 + cx * 6], 320, dos::palette(), glyphs, blocks).ch);
     return cells;
 }
 
@@ -78,14 +79,17 @@ int main(int argc, char** argv) {
         return 2;
     }
     dos::set_video_mode(0x13);   // the default palette
+    // Each frame in every way the host draws pixel cells: the capture's own agrees best.
     std::vector<std::vector<char32_t>> frames;
-    for (int n = 1; n <= 24; n++) frames.push_back(frame_cells(std::string(argv[2]) + "/" + std::to_string(n) + ".raw", glyphs));
+    for (dos::term::Blocks b : dos::term::all_blocks)
+        for (int n = 1; n <= 24; n++)
+            frames.push_back(frame_cells(std::string(argv[2]) + "/" + std::to_string(n) + ".raw", glyphs, b));
     const unsigned col0 = static_cast<unsigned>(std::atoi(argv[3])), row0 = static_cast<unsigned>(std::atoi(argv[4]));
     for (int i = 5; i < argc; i++) {
         const std::vector<char32_t> shown = capture_cells(argv[i], col0, row0);
         int best = 0;
         double best_score = -1;
-        for (int n = 0; n < 24; n++) {
+        for (int n = 0; n < static_cast<int>(frames.size()); n++) {
             unsigned lit = 0, same = 0;
             for (size_t k = 0; k < shown.size(); k++) {
                 if (blank(shown[k]) && blank(frames[n][k])) continue;
@@ -93,7 +97,7 @@ int main(int argc, char** argv) {
                 same += shown[k] == frames[n][k];
             }
             const double score = lit ? double(same) / lit : 0;
-            if (score > best_score) best = n + 1, best_score = score;
+            if (score > best_score) best = n % 24 + 1, best_score = score;
         }
         std::printf("%d %.2f\n", best, best_score);
     }

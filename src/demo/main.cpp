@@ -1,4 +1,4 @@
-// The demonstration program. Its options concern the host only: --help and --unpaced.
+// The demonstration program. Its options concern the host only: --help, --unpaced, --host.
 #include "demo/demo.h"
 #include "display/start_order.h"
 #include "platform/host.h"
@@ -11,12 +11,12 @@
 namespace {
 
 const char help[] =
-    "usage: zavdemo [--unpaced]\n"
+    "usage: zavdemo [--unpaced] [--host window|terminal]\n"
     "\n"
     "The demonstration of ZAV, a character-cell windowing library for a 320x200,\n"
     "256-colour VGA screen: an intro text, a turning wire-frame model and a message\n"
     "bouncing over both. It opens a window when there is a display, else it uses the\n"
-    "terminal (at least 53x25).\n"
+    "terminal (at least 53x24).\n"
     "\n"
     "Keys:\n"
     "  ?          help (the next key closes it)\n"
@@ -29,6 +29,10 @@ const char help[] =
     "  --unpaced  run flat out: the statistics then give the library's speed.\n"
     "             By default every frame drawn is shown, one per display refresh,\n"
     "             and the statistics give about 70 frames a second.\n"
+    "  --host window|terminal\n"
+    "             show it there, whatever else would do: the terminal even with\n"
+    "             a display. The environment variable ZAV_HOST says the same (for\n"
+    "             every program built with ZAV's host choice); --host wins.\n"
     "  --help     this text\n"
     "\n"
     "Files: the font vga.fnt and the model zav-hack.plg, looked for in the current\n"
@@ -48,6 +52,19 @@ __attribute__((constructor(start_order::options))) static void read_options(int 
         }
         if (std::strcmp(argv[i], "--unpaced") == 0) {
             dos::set_paced(false);
+            continue;
+        }
+        // The host choice reads ZAV_HOST when the screen first needs a host.
+        const char* host = std::strncmp(argv[i], "--host=", 7) == 0 ? argv[i] + 7
+                           : std::strcmp(argv[i], "--host") == 0   ? (i + 1 < argc ? argv[++i] : "")
+                                                                   : nullptr;
+        if (host) {
+            if (std::strcmp(host, "window") != 0 && std::strcmp(host, "terminal") != 0) {
+                if (*host) std::fprintf(stderr, "zavdemo: --host takes window or terminal, not '%s'\n", host);
+                else std::fprintf(stderr, "zavdemo: --host takes window or terminal\n");
+                std::exit(2);
+            }
+            setenv("ZAV_HOST", host, 1);
             continue;
         }
         std::fprintf(stderr, "zavdemo: unknown argument '%s'\n\n%s", argv[i], help);

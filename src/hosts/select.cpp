@@ -1,5 +1,6 @@
-// The program's choice of host, made at the first use of the emulated PC: a window when a
-// display is there, else the terminal when standard output is one, else advice.
+// The program's choice of host, made at the first use of the emulated PC: the one ZAV_HOST
+// names (window or terminal; zavdemo's --host sets it), else a window when a display is
+// there, else the terminal when standard output is one, else advice.
 #include "platform/host.h"
 
 #include <cerrno>
@@ -28,13 +29,18 @@ std::string not_a_terminal() {
     return in ? "standard output is not a terminal" : "standard input (where the keys come from) is not a terminal";
 }
 
+[[noreturn]] void fail(const std::string& why) {
+    std::fprintf(stderr, "%s: %s\n", program(), why.c_str());
+    std::exit(2);
+}
+
 // The advice fits the case: a display that would not take a window needs no virtual one.
 [[noreturn]] void no_host(const std::string& why, bool display_failed) {
     if (!why.empty()) std::fprintf(stderr, "%s: %s\n", program(), why.c_str());
     std::fprintf(stderr, "%s needs a display or a terminal. Try one of:\n", program());
     if (!display_failed) std::fprintf(stderr, "  xvfb-run -a %s          a window on a virtual display\n", program());
     std::fprintf(stderr,
-                 "  %s in a terminal        at least 53x25, for example inside tmux, its\n"
+                 "  %s in a terminal        at least 53x24, for example inside tmux, its\n"
                  "                             standard input and output not redirected\n",
                  program());
     if (std::string(program()) == "zavdemo")
@@ -42,9 +48,36 @@ std::string not_a_terminal() {
     std::exit(2);
 }
 
+// The terminal host, or the reason it will not do as the end of the program.
+dos::Host* terminal_or_fail(const std::string& terminal) {
+#if ZAV_HAVE_TERM
+    std::string why = terminal;
+    if (why.empty())
+        if (dos::Host* h = dos::term::open_host(why)) return h;
+    fail(why);
+#else
+    (void)terminal;
+    fail("this build has no terminal host");
+#endif
+}
+
+// The host ZAV_HOST asks for: that one or none.
+dos::Host* asked_host(const std::string& want) {
+    if (want == "terminal") return terminal_or_fail(not_a_terminal());
+    if (want != "window") fail("ZAV_HOST=" + want + " is not one of window, terminal");
+#if ZAV_HAVE_SDL
+    std::string why;
+    if (dos::Host* h = dos::sdl::open_host(why)) return h;
+    fail("no window: " + why);
+#else
+    fail("this build has no window host (SDL2 was not installed)");
+#endif
+}
+
 }  // namespace
 
 dos::Host* dos::boot_host() {
+    if (const char* want = std::getenv("ZAV_HOST"); want && *want) return asked_host(want);
     std::string why;
     bool display_failed = false;
 #if ZAV_HAVE_SDL
@@ -57,12 +90,8 @@ dos::Host* dos::boot_host() {
 #endif
     const std::string terminal = not_a_terminal();
 #if ZAV_HAVE_TERM
-    if (terminal.empty()) {
-        if (Host* h = term::open_host(why)) return h;
-        // A terminal is there but will not do (too small, say): the reason is the advice.
-        std::fprintf(stderr, "%s: %s\n", program(), why.c_str());
-        std::exit(2);
-    }
+    // A terminal is there but will not do (too small, say): the reason is the advice.
+    if (terminal.empty()) return terminal_or_fail(terminal);
 #endif
     if (!why.empty()) std::fprintf(stderr, "%s: %s\n", program(), why.c_str());
     no_host(display_failed ? terminal : "no display, and " + terminal, display_failed);

@@ -2,11 +2,11 @@
 # End to end, the terminal host: zavdemo in a detached 80x30 tmux window. Reads the screen
 # with capture-pane, types keys, quits with keys, and checks the exit status and that the
 # terminal came back as it was (main screen, cursor shown, same stty modes). Then: Ctrl-C,
-# SIGTERM and a fatal signal each restore the terminal too; shrunk below 53x25 while it runs
+# SIGTERM and a fatal signal each restore the terminal too; shrunk below 53x24 while it runs
 # it says so in place of the picture and draws it again once large enough; the 256-colour
-# palette where the terminal has no 24-bit colour; and a terminal smaller than 53x25 at the
+# palette where the terminal has no 24-bit colour; and a terminal smaller than 53x24 at the
 # start is refused with a clear message and status 2, and so is a ZAV_TERM_GRAPHICS the host
-# does not know. The pixel cells of the model window are sextants, the text is text.
+# does not know. The pixel cells of the model window are Braille dots, the text is text.
 #
 # Usage: term_tmux.sh BIN_DIR. Exit 0 pass, 1 fail, 77 skipped (tmux is missing).
 # Needs (Debian): tmux.
@@ -133,9 +133,9 @@ start_demo
 # The 53x25 picture, centred: every one of its rows painted in truecolour.
 rows=$(tm capture-pane -p -e -t e2e | grep -c '48;2;')
 [ "$rows" -ge 25 ] || fail "only $rows rows of the screen were painted, want 25"
-# The model's pixels as sextants (U+1FB00-1FB3B, UTF-8 F0 9F AC 80 - F0 9F AC BB).
-sextants=$(screen_text | LC_ALL=C grep -c "$(printf '\360\237\254')")
-[ "$sextants" -ge 3 ] || fail "the model window shows no sextant blocks"
+# The model's pixels as Braille dots (U+2800-28FF, UTF-8 E2 A0 80 - E2 A3 BF).
+dots=$(screen_text | LC_ALL=C grep -c "$(printf '\342')[$(printf '\240-\243')]")
+[ "$dots" -ge 3 ] || fail "the model window shows no Braille dots"
 if [ -n "$ZAV_E2E_TEXT" ]; then
   wait_text "$ZAV_E2E_TEXT" 30 || fail "the screen does not show '$ZAV_E2E_TEXT'"
 fi
@@ -191,11 +191,11 @@ for k in $ZAV_E2E_QUIT_KEYS; do
 done
 check_ended 0 "the quit key $last"
 
-# Shrunk below 53x25 and grown again while it runs.
+# Shrunk below 53x24 and grown again while it runs.
 start_demo
 tm resize-window -t e2e -x 40 -y 15
 wait_text "Terminal too small" 30 || fail "shrunk to 40x15, the screen does not say it is too small"
-wait_text "40x15, needs 53x25" 1 || fail "shrunk to 40x15, the notice does not give the sizes"
+wait_text "40x15, needs 53x24" 1 || fail "shrunk to 40x15, the notice does not give the sizes"
 running || fail "zavdemo ended when the terminal shrank"
 tm resize-window -t e2e -x 80 -y 30
 if [ -n "$ZAV_E2E_TEXT" ]; then
@@ -233,7 +233,7 @@ new_session 50 20
 tm send-keys -t e2e "./zavdemo; echo ZAV_STATUS=\$?" Enter
 wait_text "ZAV_STATUS=" 50 || fail "zavdemo did not end in a 50x20 terminal"
 wait_text "ZAV_STATUS=2" 1 || fail "zavdemo in a 50x20 terminal: want status 2"
-wait_text "53x25" 1 || fail "zavdemo in a 50x20 terminal does not say it needs 53x25"
+wait_text "53x24" 1 || fail "zavdemo in a 50x20 terminal does not say it needs 53x24"
 screen_text | grep -q "Try one of" && fail "a terminal too small is answered with advice for no terminal"
 
 # Run 7: a way of drawing the host does not have is refused, naming the choices.
@@ -241,7 +241,9 @@ new_session 80 30
 tm send-keys -t e2e "ZAV_TERM_GRAPHICS=pixels ./zavdemo; echo ZAV_STATUS=\$?" Enter
 wait_text "ZAV_STATUS=" 50 || fail "zavdemo did not end with ZAV_TERM_GRAPHICS=pixels"
 wait_text "ZAV_STATUS=2" 1 || fail "ZAV_TERM_GRAPHICS=pixels: want status 2"
-wait_text "not one of sixel, kitty, blocks, quadrants" 1 || fail "ZAV_TERM_GRAPHICS=pixels: the choices are not named"
+# The message is longer than a row: read with its wrapped lines joined.
+tm capture-pane -p -J -t e2e | grep -F -q "not one of sixel, kitty, blocks, braille, sextants, quadrants, halfblocks" ||
+  fail "ZAV_TERM_GRAPHICS=pixels: the choices are not named"
 [ "$(pane '#{alternate_on}')" = 0 ] || fail "a refused start left the alternate screen on"
 
 echo "term_tmux: passed"

@@ -239,61 +239,121 @@ TEST_F(BlockCells, EverySextantPatternInTwoColours) {
     EXPECT_EQ(block_char(Blocks::sextants, 42), U'▐');
 }
 
-// The error of showing the cell as m: every pixel against the colour its region shows.
-float shown_error(const uint8_t (&px)[8][6], const BlockMatch& m, Blocks shape) {
-    float e = 0;
-    for (unsigned y = 0; y < 8; y++)
-        for (unsigned x = 0; x < 6; x++) {
-            const uint8_t shown = (m.mask >> block_region(shape, x, y)) & 1 ? m.ink : m.back;
-            e += distance2(to_lab(dos::palette()[px[y][x]]), to_lab(dos::palette()[shown]));
-        }
-    return e;
-}
-
-TEST_F(BlockCells, MoreThanTwoColoursTakeTheLeastError) {
-    // Against every pair of the cell's colours in every pattern, tried one by one.
-    auto check_least = [&](const char* name, Blocks shape) {
-        const BlockMatch got = match_blocks(&px[0][0], 6, dos::palette(), shape);
-        const float got_e = shown_error(px, got, shape);
-        std::set<uint8_t> colours;
-        for (auto& row : px) colours.insert(row, row + 6);
-        for (uint8_t a : colours)
-            for (uint8_t b : colours)
-                for (unsigned mask = 0; mask < (1u << block_regions(shape)); mask++)
-                    ASSERT_LE(got_e, shown_error(px, BlockMatch{mask, a, b}, shape) + 1e-4f)
-                        << name << ": colours " << int(a) << ", " << int(b) << " in pattern " << mask
-                        << " do better than " << int(got.ink) << ", " << int(got.back) << " in " << got.mask;
+// A line one pixel thin must never vanish: every region that holds a pixel of another colour
+// than the cell's ground shows ink. (Choosing the two colours that differ least from the
+// cell gave a thin line's cells the ground alone: most of a turning model went missing.)
+TEST_F(BlockCells, EveryRegionWithInkShowsInk) {
+    const Blocks shapes[] = {Blocks::braille, Blocks::sextants, Blocks::quadrants, Blocks::halfblocks};
+    // What a match shows at each pixel: ink where its region is lit.
+    auto shown = [](const BlockMatch& m, Blocks shape, unsigned x, unsigned y) {
+        return (m.mask >> block_region(shape, x, y)) & 1 ? m.ink : m.back;
     };
+    // The regions holding a pixel other than ground.
+    auto inked = [&](Blocks shape, uint8_t ground) {
+        unsigned mask = 0;
+        for (unsigned y = 0; y < 8; y++)
+            for (unsigned x = 0; x < 6; x++)
+                if (px[y][x] != ground) mask |= 1u << block_region(shape, x, y);
+        return mask;
+    };
+    for (Blocks shape : shapes) {
+        SCOPED_TRACE(testing::Message() << "shape " << int(shape));
+        const unsigned all = (1u << block_regions(shape)) - 1;
+        // One stray pixel anywhere: its region alone, in its colour (or, for blocks that fill,
+        // everything else in the ground's where the stray one is in region 0).
+        for (unsigned y = 0; y < 8; y++)
+            for (unsigned x = 0; x < 6; x++) {
+                fill(9);
+                px[y][x] = 14;
+                const BlockMatch m = match_blocks(&px[0][0], 6, dos::palette(), shape);
+                for (unsigned yy = 0; yy < 8; yy++)
+                    for (unsigned xx = 0; xx < 6; xx++) {
+                        const bool same_region = block_region(shape, xx, yy) == block_region(shape, x, y);
+                        ASSERT_EQ(shown(m, shape, xx, yy), same_region ? 14 : 9)
+                            << "stray pixel at " << x << "," << y << ", shown at " << xx << "," << yy;
+                    }
+                EXPECT_NE(render().ch, U' ') << "stray pixel at " << x << "," << y;
+            }
+        // A thin diagonal lights every region it crosses, in its colour.
+        fill(1);
+        for (unsigned y = 0; y < 8; y++) px[y][y * 6 / 8] = 15;
+        const BlockMatch d = match_blocks(&px[0][0], 6, dos::palette(), shape);
+        const unsigned lit = blocks_fill(shape) && (d.mask & 1) == 0 && d.back == 15 ? ~d.mask & all : d.mask;
+        EXPECT_EQ(lit, inked(shape, 1));
+        EXPECT_EQ(blocks_fill(shape) && d.back == 15 ? d.back : d.ink, 15);
 
-    // Mostly black, a grey sextant and a white one: the two commonest colours are black and
-    // grey, but black and white lose less (grey is nearer black than white is to grey).
-    fill(0);
-    rect(0, 3, 2, 4, 8);
-    rect(3, 5, 5, 7, 15);
-    const BlockMatch m = match_blocks(&px[0][0], 6, dos::palette(), Blocks::sextants);
-    EXPECT_EQ(m.back, 0);
-    EXPECT_EQ(m.ink, 15);
-    EXPECT_EQ(m.mask, 32u) << "the bottom-right sextant lit, the grey one dark";
-    check_least("black, grey, white", Blocks::sextants);
-
-    // Stray pixels vanish; thin lines and many colours take whatever loses least.
-    fill(0);
-    px[2][2] = 15;
-    EXPECT_EQ(render().ch, U' ');
-    for (Blocks shape : {Blocks::sextants, Blocks::quadrants}) {
-        fill(0);
-        for (unsigned y = 0; y < 8; y++) px[y][y * 6 / 8] = 10;
-        check_least("thin diagonal", shape);
+        // Many colours: the commonest is the ground; every region with another lit.
         uint32_t seed = 12345;
-        for (int round = 0; round < 50; round++) {
+        for (int round = 0; round < 200; round++) {
+            unsigned count[256] = {};
             for (auto& row : px)
                 for (auto& p : row) {
                     seed = seed * 1103515245u + 12345u;
-                    p = static_cast<uint8_t>((seed >> 16) % 5 * 3 + 1);
+                    // Mostly one ground, a few inks: as a drawing is.
+                    const unsigned r = (seed >> 16) % 16;
+                    p = static_cast<uint8_t>(r < 10 ? 1 : r < 13 ? 14 : r < 15 ? 12 : 10);
+                    count[p]++;
                 }
-            check_least("five colours at random", shape);
+            const BlockMatch m = match_blocks(&px[0][0], 6, dos::palette(), shape);
+            const uint8_t ground = count[1] > count[14] ? 1 : 14;
+            if (count[1] == count[14]) continue;   // ties are checked below
+            const bool swapped = m.back != ground;
+            ASSERT_TRUE(!swapped || blocks_fill(shape)) << "round " << round;
+            const unsigned got = swapped ? ~m.mask & all : m.mask;
+            ASSERT_EQ(got, inked(shape, ground)) << "round " << round;
+            uint8_t ink = 0;
+            unsigned tied = 0;
+            for (unsigned c = 0; c < 256; c++) {
+                if (c == ground || count[c] == 0) continue;
+                if (count[c] == count[ink]) tied++;
+                if (count[c] > count[ink]) ink = static_cast<uint8_t>(c), tied = 1;
+            }
+            if (tied > 1) continue;
+            ASSERT_EQ(swapped ? m.back : m.ink, ink) << "round " << round;
         }
     }
+}
+
+TEST_F(BlockCells, TiesAndTheGround) {
+    // Half and half: the colour met first (top left) is the ground.
+    fill(2);
+    rect(0, 0, 5, 3, 4);
+    BlockMatch m = match_blocks(&px[0][0], 6, dos::palette(), Blocks::braille);
+    EXPECT_EQ(m.back, 4);
+    EXPECT_EQ(m.ink, 2);
+    EXPECT_EQ(m.mask, 0xF0u) << "the lower four dots";
+    EXPECT_EQ(block_char(Blocks::braille, m.mask), U'⣤');
+    // Two inks of as many pixels each: the one that stands out more from the ground.
+    fill(0);
+    px[1][1] = 8;    // dark grey on black
+    px[6][4] = 15;   // white on black
+    m = match_blocks(&px[0][0], 6, dos::palette(), Blocks::braille);
+    EXPECT_EQ(m.back, 0);
+    EXPECT_EQ(m.ink, 15);
+    EXPECT_EQ(m.mask, (1u << 0) | (1u << 7)) << "both dots lit, in white";
+}
+
+TEST(BlockChars, BrailleAndHalfBlocks) {
+    // Braille: dots 1-3 and 7 down the left column, 4-6 and 8 down the right.
+    const struct {
+        unsigned mask;
+        char32_t want;
+    } braille[] = {{0, U' '}, {1, U'⠁'}, {2, U'⠈'}, {4, U'⠂'}, {16, U'⠄'}, {64, U'⡀'},
+                   {128, U'⢀'}, {0x55, U'⡇'}, {0xAA, U'⢸'}, {0xFF, U'⣿'}, {0x0F, U'⠛'}};
+    for (const auto& b : braille)
+        EXPECT_EQ(utf8(block_char(Blocks::braille, b.mask)), utf8(b.want)) << "mask " << b.mask;
+    // The regions: 3 x 2 pixels each.
+    EXPECT_EQ(block_region(Blocks::braille, 2, 1), 0u);
+    EXPECT_EQ(block_region(Blocks::braille, 3, 2), 3u);
+    EXPECT_EQ(block_region(Blocks::braille, 0, 7), 6u);
+    // The half blocks of code page 437, no others.
+    EXPECT_EQ(block_char(Blocks::halfblocks, 1), U'▀');
+    EXPECT_EQ(block_char(Blocks::halfblocks, 2), U'▄');
+    EXPECT_EQ(block_char(Blocks::halfblocks, 3), U'█');
+    for (unsigned mask = 1; mask < 4; mask++)
+        EXPECT_GE(unicode_to_cp437(block_char(Blocks::halfblocks, mask)), 0) << "mask " << mask;
+    EXPECT_EQ(block_region(Blocks::halfblocks, 5, 3), 0u);
+    EXPECT_EQ(block_region(Blocks::halfblocks, 0, 4), 1u);
 }
 
 TEST_F(BlockCells, QuadrantsForFontsWithoutSextants) {
@@ -321,21 +381,6 @@ TEST_F(BlockCells, QuadrantsForFontsWithoutSextants) {
     }
 }
 
-TEST(ColourDepth, FromTheEnvironment) {
-    const struct {
-        const char *colorterm, *term;
-        Depth want;
-    } cases[] = {
-        {"truecolor", "xterm", Depth::truecolour},  {"24bit", "screen", Depth::truecolour},
-        {nullptr, "xterm-256color", Depth::palette256}, {"", "tmux-256color", Depth::palette256},
-        {"yes", "xterm", Depth::ansi16},           {nullptr, nullptr, Depth::ansi16},
-        {nullptr, "linux", Depth::ansi16},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(depth_from_env(c.colorterm, c.term), c.want)
-            << (c.colorterm ? c.colorterm : "(unset)") << " / " << (c.term ? c.term : "(unset)");
-}
-
 TEST(ColourDepth, NearestColourLooksClosest) {
     const struct {
         dos::Rgb c;
@@ -347,6 +392,10 @@ TEST(ColourDepth, NearestColourLooksClosest) {
         {{0, 0, 170}, Depth::ansi16, 4},            {{255, 255, 85}, Depth::ansi16, 11},
         {{170, 85, 0}, Depth::ansi16, 3},           {{200, 30, 30}, Depth::ansi16, 1},
         {{0, 0, 110}, Depth::ansi16, 4},            {{60, 60, 60}, Depth::ansi16, 8},
+        // Eight: the sixteen without their intensity.
+        {{200, 30, 30}, Depth::ansi8, 1},           {{0, 0, 110}, Depth::ansi8, 4},
+        {{255, 255, 255}, Depth::ansi8, 7},         {{255, 255, 85}, Depth::ansi8, 3},
+        {{85, 85, 255}, Depth::ansi8, 4},           {{60, 60, 60}, Depth::ansi8, 0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(nearest_terminal_colour(c.c, c.d), c.want)
@@ -438,6 +487,7 @@ TEST_F(PainterTest, ColoursGoOutAsTheTerminalTakesThem) {
         {Depth::truecolour, "\x1b[38;2;255;255;85;48;2;0;0;170mA"},
         {Depth::palette256, "\x1b[38;5;227;48;5;19mA"},
         {Depth::ansi16, "\x1b[93;44mA"},
+        {Depth::ansi8, "\x1b[33;44mA"},
     };
     screen.put_char(0, 0, 'A', 0x1E);
     for (const auto& c : cases) {
@@ -449,6 +499,50 @@ TEST_F(PainterTest, ColoursGoOutAsTheTerminalTakesThem) {
             EXPECT_EQ(out.find(";2;"), std::string::npos) << "no 24-bit colour";
         }
     }
+}
+
+TEST(CellView, FitsTheTerminal) {
+    const struct {
+        unsigned w, h;
+        bool fits;
+        unsigned col0, row0, shown;
+    } cases[] = {
+        {80, 24, true, 13, 0, 24},  {53, 24, true, 0, 0, 24},  {53, 25, true, 0, 0, 25},
+        {100, 40, true, 23, 7, 25}, {81, 26, true, 14, 0, 25}, {80, 23, false, 0, 0, 0},
+        {52, 30, false, 0, 0, 0},   {0, 0, false, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        CellView v;
+        ASSERT_EQ(fit_cells(c.w, c.h, v), c.fits) << c.w << "x" << c.h;
+        if (!c.fits) continue;
+        EXPECT_EQ(v.col0, c.col0) << c.w << "x" << c.h;
+        EXPECT_EQ(v.row0, c.row0) << c.w << "x" << c.h;
+        EXPECT_EQ(v.shown, c.shown) << c.w << "x" << c.h;
+    }
+}
+
+TEST(CellView, FollowsTheChangedRows) {
+    const struct {
+        unsigned first, shown, lo, hi, want;
+    } cases[] = {
+        {0, 24, 25, 0, 0},    // nothing changed: stays
+        {0, 24, 3, 12, 0},    // in sight: stays
+        {0, 24, 21, 24, 1},   // the bottom row: down by one
+        {0, 24, 2, 24, 1},    // the model and the message at the bottom: both fit
+        {1, 24, 0, 3, 0},     // the top row: back up
+        {1, 24, 5, 20, 1},    // in sight: stays down
+        {0, 24, 0, 24, 0},    // all 25 rows changed: cannot all be in sight, stays
+        {1, 24, 0, 24, 1},
+        {0, 20, 22, 24, 5},   // a shorter view moves the least that shows them
+        {5, 20, 1, 3, 1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(follow_changes(c.first, c.shown, c.lo, c.hi), c.want)
+            << "first " << c.first << ", rows " << c.lo << "-" << c.hi;
+    EXPECT_EQ(hidden_rows_word(false, 14), " \u25BC more");
+    EXPECT_EQ(hidden_rows_word(true, 7), " \u25B2 more");
+    EXPECT_EQ(hidden_rows_word(true, 3), " \u25B2");
+    EXPECT_EQ(hidden_rows_word(false, 1), "");
 }
 
 // What a terminal shows after the painter's bytes: a grid of cells, each the character last
@@ -580,6 +674,56 @@ TEST_F(PainterTest, NeighboursKeepTheirOwnColours) {
     check("first picture");
     for (const Put& p : later) screen.put_char(p.x, p.y, static_cast<unsigned char>(p.ch), p.attr);
     check("later picture");
+}
+
+// In a terminal of 24 rows: the view shows rows 0-23 and says the last is out of sight;
+// something changing in row 24 alone brings it in (the view down a row, drawn whole), and
+// a change in row 0 takes the view back up.
+TEST_F(PainterTest, TwentyFourRowsFollowWhatMoves) {
+    VGA_Screen screen;
+    screen.put_char(0, 0, 'T', 0x1E);
+    screen.put_char(0, 24, 'B', 0x1E);
+    CellView view;
+    ASSERT_TRUE(fit_cells(80, 24, view));
+    TerminalModel term(80, 24);
+    std::string why;
+    auto row_text = [&](unsigned row) {
+        std::string t;
+        for (unsigned x = 0; x < 80; x++) t += utf8(term.at(x, row).ch);
+        return t;
+    };
+    auto paint_view = [&] {
+        std::string out;
+        painter.paint(dos::video_memory(), dos::palette(), view, out);
+        return out;
+    };
+    ASSERT_TRUE(term.feed(paint_view(), why)) << why;
+    EXPECT_EQ(painter.first_row(), 0u);
+    EXPECT_EQ(utf8(term.at(13, 0).ch), "T");
+    EXPECT_NE(row_text(23).find("\u25BC more"), std::string::npos) << row_text(23);
+    EXPECT_EQ(row_text(0).find("\u25B2"), std::string::npos);
+
+    screen.put_char(1, 23, 'x', 0x1E);   // in sight: the view stays
+    ASSERT_TRUE(term.feed(paint_view(), why)) << why;
+    EXPECT_EQ(painter.first_row(), 0u);
+
+    screen.put_char(5, 24, 'M', 0x1E);   // the bottom row alone
+    const std::string down = paint_view();
+    ASSERT_TRUE(term.feed(down, why)) << why;
+    EXPECT_EQ(painter.first_row(), 1u);
+    EXPECT_EQ(cursor_moves(down), 24u + 2u) << "the view drawn whole, and both words";
+    EXPECT_EQ(utf8(term.at(13, 23).ch), "B");
+    EXPECT_EQ(utf8(term.at(18, 23).ch), "M");
+    EXPECT_EQ(utf8(term.at(14, 22).ch), "x");
+    EXPECT_NE(row_text(0).find("\u25B2 more"), std::string::npos) << row_text(0);
+    EXPECT_EQ(row_text(23).find("\u25BC"), std::string::npos) << "the other word wiped: " << row_text(23);
+    EXPECT_EQ(paint_view(), "");
+
+    screen.put_char(7, 0, 'U', 0x1E);   // the top row: back up
+    ASSERT_TRUE(term.feed(paint_view(), why)) << why;
+    EXPECT_EQ(painter.first_row(), 0u);
+    EXPECT_EQ(utf8(term.at(20, 0).ch), "U");
+    EXPECT_NE(row_text(23).find("\u25BC more"), std::string::npos) << row_text(23);
 }
 
 }  // namespace

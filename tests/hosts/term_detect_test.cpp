@@ -57,36 +57,51 @@ TEST(TerminalReplies, TheChoice) {
     sixel16.colour_registers = 16;
     sixel_no_size = sixel;
     sixel_no_size.cell_w = sixel_no_size.cell_h = 0;
-    const Graphics sixel_or_blocks = sixel_built() ? Graphics::sixel : Graphics::sextants;
+    // An ANSI terminal of any font, and the console, whose font is the PC's character set.
+    TermCaps ansi, console;
+    ansi.term = "xterm-256color", ansi.described = ansi.addressing = true, ansi.colours = 256;
+    console = ansi;
+    console.term = "linux", console.colours = 8, console.pc_charset = true;
+    const Graphics blocks = Graphics::braille;
+    const Graphics sixel_or_blocks = sixel_built() ? Graphics::sixel : blocks;
     const struct {
         const char* env;
         const TermReplies& r;
+        const TermCaps& caps;
         bool ok;
         Graphics want;
     } cases[] = {
-        {nullptr, none, true, Graphics::sextants},
-        {nullptr, sixel, true, sixel_or_blocks},
-        {nullptr, kitty, true, Graphics::kitty},
-        {nullptr, both, true, Graphics::kitty},
-        {nullptr, sixel16, true, Graphics::sextants},       // too few colours for the screen
-        {nullptr, sixel_no_size, true, Graphics::sextants},  // no size in pixels to fit to
-        {"", sixel, true, sixel_or_blocks},
-        {"blocks", both, true, Graphics::sextants},
-        {"sextants", both, true, Graphics::sextants},
-        {"quadrants", none, true, Graphics::quadrants},
-        {"kitty", none, true, Graphics::kitty},
-        {"sixel", none, sixel_built(), Graphics::sixel},
-        {"pixels", both, false, Graphics::sextants},
+        {nullptr, none, ansi, true, blocks},
+        {nullptr, none, console, true, Graphics::halfblocks},
+        {nullptr, sixel, ansi, true, sixel_or_blocks},
+        {nullptr, kitty, ansi, true, Graphics::kitty},
+        {nullptr, both, ansi, true, Graphics::kitty},
+        {nullptr, sixel16, ansi, true, blocks},        // too few colours for the screen
+        {nullptr, sixel_no_size, console, true, Graphics::halfblocks},  // no size in pixels to fit to
+        {"", sixel, ansi, true, sixel_or_blocks},
+        {"blocks", both, ansi, true, blocks},
+        {"blocks", both, console, true, Graphics::halfblocks},
+        {"sextants", both, ansi, true, Graphics::sextants},
+        {"braille", none, console, true, Graphics::braille},   // asked for: the user knows the font
+        {"quadrants", none, ansi, true, Graphics::quadrants},
+        {"halfblocks", none, ansi, true, Graphics::halfblocks},
+        {"kitty", none, ansi, true, Graphics::kitty},
+        {"sixel", none, ansi, sixel_built(), Graphics::sixel},
+        {"pixels", both, ansi, false, Graphics::sextants},
+        {"Braille", none, ansi, false, Graphics::sextants},
     };
     for (const auto& c : cases) {
         Graphics g = Graphics::quadrants;
         std::string why;
-        const std::string name = c.env ? c.env : "(unset)";
-        ASSERT_EQ(choose_graphics(c.env, c.r, g, why), c.ok) << name;
+        const std::string name = (c.env ? c.env : "(unset)") + std::string(" on ") + c.caps.term;
+        ASSERT_EQ(choose_graphics(c.env, c.r, c.caps, g, why), c.ok) << name;
         if (c.ok) {
             EXPECT_EQ(g, c.want) << name;
+            EXPECT_EQ(forces_cells(c.env), !pixel_graphics(g) && c.env && *c.env) << name;
         } else {
             EXPECT_NE(why.find("ZAV_TERM_GRAPHICS="), std::string::npos) << name << ": " << why;
+            EXPECT_NE(why.find("braille, sextants, quadrants, halfblocks"), std::string::npos) << name << ": " << why;
+            EXPECT_FALSE(forces_cells(c.env)) << name;
         }
     }
 }

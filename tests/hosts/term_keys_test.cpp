@@ -47,6 +47,19 @@ TEST_P(KeyTable, Decodes) {
     EXPECT_EQ(decode(c.bytes), c.codes) << "bytes: " << testing::PrintToString(std::string(c.bytes));
 }
 
+// Cut in two anywhere, the two reads coming together: the same keys as whole.
+TEST_P(KeyTable, SameInEverySplit) {
+    const std::string bytes = GetParam().bytes;
+    for (size_t cut = 1; cut < bytes.size(); cut++) {
+        KeyDecoder d;
+        Codes got = feed(d, bytes.substr(0, cut), 1000);
+        const Codes rest = feed(d, bytes.substr(cut), 1000);
+        got.insert(got.end(), rest.begin(), rest.end());
+        d.tick(1000 + KeyDecoder::esc_timeout_ms, got);
+        EXPECT_EQ(got, GetParam().codes) << "cut at " << cut;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Plain, KeyTable,
     testing::Values(Case{"a", {'a'}}, Case{"Q?", {'Q', '?'}}, Case{" ", {' '}}, Case{"\r", {13}},
@@ -144,6 +157,67 @@ TEST(KeyDecoderTiming, LateRepliesAcrossReads) {
     // Its terminator cut between two reads.
     EXPECT_EQ(feed(big, "\x1b_G" + std::string(5000, 'A') + "\x1b", 2), Codes{});
     EXPECT_EQ(feed(big, "\\" "z", 3), Codes{'z'});
+}
+
+// The answers to the start-up questions that did not come in their wait, come later over a
+// slow link, cut anywhere (after ESC, ESC [, ESC [ 6 ;, ESC [ ?, ESC _ ...), the rest up to a
+// second later: no key. Any key ends the demo.
+TEST(KeyDecoderTiming, LateRepliesCutAnywhereAreNoKeys) {
+    const std::string replies[] = {"\x1b[6;20;10t", "\x1b[?1;0;256S", "\x1b_Gi=31;OK\x1b\\",
+                                   "\x1b[?63;1;2;4;6;9;15;22c"};
+    const uint64_t t0 = 300;
+    for (const std::string& reply : replies)
+        for (size_t cut = 1; cut < reply.size(); cut++) {
+            SCOPED_TRACE(testing::PrintToString(reply.substr(0, cut)) + " then the rest");
+            KeyDecoder d;
+            d.expect_replies(0);
+            Codes got = feed(d, reply.substr(0, cut), t0);
+            for (uint64_t t : {t0 + KeyDecoder::esc_timeout_ms, t0 + 500, t0 + KeyDecoder::reply_timeout_ms - 1})
+                d.tick(t, got);
+            const Codes rest = feed(d, reply.substr(cut), t0 + KeyDecoder::reply_timeout_ms - 1);
+            got.insert(got.end(), rest.begin(), rest.end());
+            EXPECT_EQ(got, Codes{});
+            EXPECT_EQ(feed(d, "q", t0 + KeyDecoder::reply_timeout_ms), Codes{'q'});
+        }
+}
+
+// While replies are expected a lone Esc waits the long wait, and is the Esc key after it; once
+// the last reply (the device attributes, however long) has come, or the replies' time is
+// over, it waits its own short wait again.
+TEST(KeyDecoderTiming, RepliesAreExpectedUntilTheLastOrForAWhile) {
+    KeyDecoder d;
+    d.expect_replies(0);
+    Codes out;
+    EXPECT_EQ(feed(d, "\x1b", 10), Codes{});
+    d.tick(10 + KeyDecoder::reply_timeout_ms - 1, out);
+    EXPECT_EQ(out, Codes{});
+    d.tick(10 + KeyDecoder::reply_timeout_ms, out);
+    EXPECT_EQ(out, Codes{27});
+
+    struct After {
+        const char* what;
+        std::string bytes;   // what comes, at 2000
+        uint64_t esc_at;     // then a lone Esc
+    };
+    const After afters[] = {
+        {"the device attributes", "\x1b[?63;1;2;4;6;9;15;22c", 2000},
+        {"the replies' time", "", KeyDecoder::reply_window_ms},
+    };
+    for (const After& a : afters) {
+        SCOPED_TRACE(a.what);
+        KeyDecoder e;
+        e.expect_replies(0);
+        Codes got = feed(e, a.bytes + "x", 2000);
+        EXPECT_EQ(got, Codes{'x'});
+        got = feed(e, "\x1b", a.esc_at);
+        e.tick(a.esc_at + KeyDecoder::esc_timeout_ms, got);
+        EXPECT_EQ(got, Codes{27});
+    }
+    // Not expected at all: a cut reply waits the Esc key's wait, as a key would.
+    KeyDecoder f;
+    Codes got = feed(f, "\x1b[6;", 0);
+    f.tick(KeyDecoder::esc_timeout_ms, got);
+    EXPECT_FALSE(f.pending());
 }
 
 TEST(KeyDecoderTiming, SequenceSplitAcrossReadsIsOneKey) {

@@ -14,6 +14,10 @@ written after the give-back. The cases:
             the give-back to the take-over
   flood     keys without end: pictures keep coming, the resident size stays bounded
   escape    an escape sequence of 1,200 bytes is no typed key (which would end the demo)
+  late      the answers to the start-up questions come late, each cut in two a third of a
+            second apart: none is read as keys (which would end the demo)
+  hangup    the terminal hangs up (its master closed) while SIGHUP is ignored: the demo
+            ends at once, as at the end of input, and does not spin meanwhile
   words     with one end of the terminal redirected, the message names that end
 
 Usage: term_pty.py BIN_DIR [CASE...]. Exit 0 pass, 1 fail, 77 skipped (no pty).
@@ -43,7 +47,7 @@ class Fail(Exception):
 class Demo:
     """zavdemo on a pty of 80x30 that this process holds both ends of."""
 
-    def __init__(self, bin_dir, cols=80, rows=30, graphics="sextants"):
+    def __init__(self, bin_dir, cols=80, rows=30, graphics="sextants", ignore_hup=False):
         self.master, self.slave = os.openpty()
         set_size(self.master, cols, rows)
         self.modes = termios.tcgetattr(self.slave)
@@ -52,9 +56,12 @@ class Demo:
         self.lock = threading.Lock()
         self.reading = threading.Event()
         self.reading.set()
+        self.stop_reading = threading.Event()
         self.status = None
         env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
-        env.update(TERM="xterm-256color", COLORTERM="truecolor", ZAV_TERM_GRAPHICS=graphics)
+        env.update(TERM="xterm-256color", COLORTERM="truecolor")
+        if graphics:
+            env["ZAV_TERM_GRAPHICS"] = graphics   # else the demo asks, and nobody answers in time
         # A session of its own with the pty as its terminal, led by a small job-control
         # shell (a forked child of this script): the demo runs in a process group of its
         # own in the foreground, which is not orphaned, so Ctrl-Z stops it as in a shell.
@@ -64,6 +71,9 @@ class Demo:
         if self.leader == 0:
             try:
                 os.close(r)
+                os.close(self.master)   # the test's alone: closing it hangs the terminal up
+                if ignore_hup:   # as nohup or `trap '' HUP` leave it, for the demo too
+                    signal.signal(signal.SIGHUP, signal.SIG_IGN)
                 os.setsid()
                 fcntl.ioctl(self.slave, termios.TIOCSCTTY, 0)
                 pid = os.fork()
@@ -112,7 +122,7 @@ class Demo:
         os.waitpid(self.leader, 0)
 
     def _read(self):
-        while True:
+        while not self.stop_reading.is_set():
             self.reading.wait()
             r, _, _ = select.select([self.master], [], [], 0.05)
             if not r:
@@ -205,9 +215,27 @@ class Demo:
         if reports:
             raise Fail("%s: the demo's standard error has a report:\n%s" % (what, self.stderr().decode(errors="replace")[-3000:]))
 
+    def hang_up(self):
+        """The terminal goes away: its master side closed, as an emulator's window closed or
+        a dropped line leave it. The kernel hangs the slave side up."""
+        self.stop_reading.set()
+        self.reader.join()
+        os.close(self.master)
+        self.master = None
+
+    def cpu_seconds(self):
+        """User and system time the demo has used so far (0 once it is gone)."""
+        try:
+            with open("/proc/%d/stat" % self.pid) as f:
+                fields = f.read().rsplit(")", 1)[1].split()
+            return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+        except (OSError, IndexError, ValueError):
+            return 0.0
+
     def close(self):
         self.kill()
-        os.close(self.master)
+        if self.master is not None:
+            os.close(self.master)
         os.close(self.slave)
 
 
@@ -375,6 +403,54 @@ def case_escape(bin_dir):
     run(bin_dir, "a 1,200-byte escape sequence", body)
 
 
+def case_late(bin_dir):
+    def body(d):
+        pieces = [(b"\x1b", b"_Gi=31;OK\x1b\\"), (b"\x1b_", b"Gi=31;OK\x1b\\"), (b"\x1b[", b"6;20;10t"),
+                  (b"\x1b[6;", b"20;10t"), (b"\x1b[?", b"1;0;256S"), (b"\x1b[?", b"62;4c")]   # the last comes last
+        for first, rest in pieces:
+            d.type(first)
+            time.sleep(0.3)
+            d.type(rest)
+        time.sleep(0.3)
+        # Any key ends the demo's loop, then the next its statistics: q must be the first.
+        d.type(b"q")
+        time.sleep(0.5)
+        if d.poll() is not None:
+            raise Fail("q ended the demo: a late answer was read as a key before it")
+        d.type(b" ")
+        st = d.ended(10)
+        if not (os.WIFEXITED(st) and os.WEXITSTATUS(st) == 0):
+            raise Fail("wait status %#x" % st)
+        d.check_restored("the late answers")
+    run(bin_dir, "late answers", body, graphics=None)
+
+
+def case_hangup(bin_dir):
+    """With SIGHUP ignored the hang-up reaches the demo only through its terminal: reads at
+    end of file or failing, poll saying POLLHUP at once. It must end as at the end of its
+    input (status 0), promptly, not spin on the poll that no longer waits."""
+    for graphics in ("sextants", "kitty"):
+        def body(d):
+            cpu = d.cpu_seconds()
+            d.hang_up()
+            t0 = time.time()
+            try:
+                st = d.ended(5)
+            except Fail:
+                time.sleep(1)
+                used = d.cpu_seconds() - cpu
+                raise Fail("still running %.0f s after the hang-up, %.0f %% of a core in its last"
+                           " %.0f s" % (time.time() - t0, 100 * used / (time.time() - t0), time.time() - t0))
+            if not (os.WIFEXITED(st) and os.WEXITSTATUS(st) == 0):
+                raise Fail("ended with wait status %#x, want status 0 as at the end of input" % st)
+            if time.time() - t0 > 2:
+                raise Fail("took %.1f s to end after the hang-up" % (time.time() - t0))
+            reports = [r for r in REPORTS if r in d.stderr()]
+            if reports:
+                raise Fail("the demo's standard error has a report:\n%s" % d.stderr().decode(errors="replace")[-3000:])
+        run(bin_dir, "hang-up in %s" % graphics, body, graphics=graphics, ignore_hup=True)
+
+
 def case_words(bin_dir):
     """Without a terminal at one end, the demo names that end, and offers no virtual display
     when a display was there but would not take a window."""
@@ -405,7 +481,7 @@ def case_words(bin_dir):
 
 
 CASES = {"pairs": case_pairs, "others": case_others, "burst": case_burst,
-         "suspend": case_suspend, "flood": case_flood, "escape": case_escape, "words": case_words}
+         "suspend": case_suspend, "flood": case_flood, "escape": case_escape, "late": case_late, "hangup": case_hangup, "words": case_words}
 
 
 def main():

@@ -114,12 +114,43 @@ int glyph_rank(uint8_t code) {
 }
 
 unsigned block_region(Blocks b, unsigned x, unsigned y) {
-    const unsigned band = b == Blocks::sextants ? (y < 3 ? 0 : y < 5 ? 1 : 2) : y / 4;
-    return 2 * band + x / 3;
+    switch (b) {
+    case Blocks::braille: return 2 * (y / 2) + x / 3;
+    case Blocks::sextants: return 2 * (y < 3 ? 0 : y < 5 ? 1 : 2) + x / 3;
+    case Blocks::quadrants: return 2 * (y / 4) + x / 3;
+    case Blocks::halfblocks: break;
+    }
+    return y / 4;
+}
+
+const char* block_name(Blocks b) {
+    switch (b) {
+    case Blocks::braille: return "braille";
+    case Blocks::sextants: return "sextants";
+    case Blocks::quadrants: return "quadrants";
+    case Blocks::halfblocks: break;
+    }
+    return "halfblocks";
 }
 
 char32_t block_char(Blocks b, unsigned mask) {
-    if (b == Blocks::quadrants) return quadrant[mask & 15];
+    switch (b) {
+    case Blocks::quadrants: return quadrant[mask & 15];
+    case Blocks::halfblocks: {
+        static const char32_t half[4] = {U' ', U'▀', U'▄', U'█'};
+        return half[mask & 3];
+    }
+    case Blocks::braille: {
+        // Dots 1-3 down the left column and 4-6 down the right are bits 0-5 of U+2800 on;
+        // dots 7 and 8, the bottom row, bits 6 and 7.
+        static const uint8_t dot[8] = {0x01, 0x08, 0x02, 0x10, 0x04, 0x20, 0x40, 0x80};
+        unsigned bits = 0;
+        for (unsigned r = 0; r < 8; r++)
+            if (mask >> r & 1) bits |= dot[r];
+        return bits ? 0x2800 + bits : U' ';
+    }
+    case Blocks::sextants: break;
+    }
     // U+1FB00 on: the sextants in mask order, leaving out the four that other blocks have.
     mask &= 63;
     if (mask == 0) return U' ';
@@ -140,9 +171,11 @@ Lab to_lab(Rgb c) {
 }
 
 BlockMatch match_blocks(const uint8_t* px, unsigned pitch, const Rgb* pal, Blocks shape) {
-    // The cell's colours (in the order first seen) and how many pixels of each every region has.
+    // The cell's colours in the order first met, how many pixels each has, and the regions
+    // each appears in.
     uint8_t colour[48];
-    uint8_t count[6][48] = {};
+    unsigned count[48] = {};
+    unsigned regions_of[48] = {};
     unsigned n = 0;
     for (unsigned y = 0; y < 8; y++)
         for (unsigned x = 0; x < 6; x++) {
@@ -150,57 +183,30 @@ BlockMatch match_blocks(const uint8_t* px, unsigned pitch, const Rgb* pal, Block
             unsigned i = 0;
             while (i < n && colour[i] != c) i++;
             if (i == n) colour[n++] = c;
-            count[block_region(shape, x, y)][i]++;
+            count[i]++;
+            regions_of[i] |= 1u << block_region(shape, x, y);
         }
     if (n == 1) return BlockMatch{0, colour[0], colour[0]};
+    unsigned back = 0;
+    for (unsigned i = 1; i < n; i++)
+        if (count[i] > count[back]) back = i;
 
-    // cost[r][j]: the error of showing region r all in colour j.
-    Lab lab[48];
-    for (unsigned i = 0; i < n; i++) lab[i] = to_lab(pal[colour[i]]);
-    const unsigned regions = block_regions(shape);
-    float cost[6][48];
-    for (unsigned r = 0; r < regions; r++)
-        for (unsigned j = 0; j < n; j++) {
-            float e = 0;
-            for (unsigned i = 0; i < n; i++)
-                if (count[r][i]) e += count[r][i] * distance2(lab[i], lab[j]);
-            cost[r][j] = e;
-        }
-
-    // Every pair of the cell's colours, each region taking the one of the two that fits it
-    // better; the pair with the least error wins, the first found on a tie.
-    BlockMatch best{0, colour[0], colour[0]};
-    float best_e = -1;
-    for (unsigned a = 0; a < n; a++)
-        for (unsigned b = a + 1; b < n; b++) {
-            float e = 0;
-            unsigned mask = 0;
-            for (unsigned r = 0; r < regions; r++) {
-                if (cost[r][b] < cost[r][a]) {
-                    e += cost[r][b];
-                    mask |= 1u << r;
-                } else {
-                    e += cost[r][a];
-                }
-            }
-            if (best_e < 0 || e < best_e) {
-                best_e = e;
-                best = BlockMatch{mask, colour[b], colour[a]};
-            }
-        }
-    // Region 0 shows the background.
-    if (best.mask & 1) best = BlockMatch{~best.mask & ((1u << regions) - 1), best.back, best.ink};
-    if (best.mask == 0) best.ink = best.back;
-    return best;
-}
-
-Depth depth_from_env(const char* colorterm, const char* term) {
-    const std::string ct = colorterm ? colorterm : "";
-    if (ct == "truecolor" || ct == "24bit") return Depth::truecolour;
-    const std::string t = term ? term : "";
-    if (t.find("256color") != std::string::npos || t.find("-direct") != std::string::npos)
-        return Depth::palette256;
-    return Depth::ansi16;
+    // Every region with a pixel of another colour than the ground is lit; the ink is the
+    // commonest of those colours, or on a tie the one further from the ground.
+    const Lab ground = to_lab(pal[colour[back]]);
+    unsigned mask = 0, ink = back;
+    float ink_d = -1;
+    for (unsigned i = 0; i < n; i++) {
+        if (i == back) continue;
+        mask |= regions_of[i];
+        const float d = distance2(to_lab(pal[colour[i]]), ground);
+        if (ink == back || count[i] > count[ink] || (count[i] == count[ink] && d > ink_d)) ink = i, ink_d = d;
+    }
+    BlockMatch m{mask, colour[ink], colour[back]};
+    const unsigned all = (1u << block_regions(shape)) - 1;
+    if (blocks_fill(shape) && (m.mask & 1)) m = BlockMatch{~m.mask & all, m.back, m.ink};
+    if (m.mask == 0) m.ink = m.back;
+    return m;
 }
 
 Rgb terminal_colour(uint8_t n) {
@@ -227,6 +233,8 @@ uint8_t nearest_terminal_colour(Rgb c, Depth d) {
         return true;
     }();
     (void)filled;
+    // Eight colours are the sixteen without their intensity, as on a PC: bright yellow is
+    // yellow (brown), light blue blue. Nearest of the eight would give light blue magenta.
     const unsigned from = d == Depth::palette256 ? 16 : 0, to = d == Depth::palette256 ? 256 : 16;
     const Lab lc = to_lab(c);
     unsigned best = from;
@@ -235,7 +243,7 @@ uint8_t nearest_terminal_colour(Rgb c, Depth d) {
         const float e = distance2(lc, table[i]);
         if (e < best_d) best_d = e, best = i;
     }
-    return static_cast<uint8_t>(best);
+    return static_cast<uint8_t>(d == Depth::ansi8 ? best & 7 : best);
 }
 
 void GlyphTable::load(const uint8_t* font) {
@@ -353,14 +361,78 @@ void synchronize(std::string& out, size_t start) {
 
 void Painter::invalidate() { last_.all_dirty = true; }
 
+bool fit_cells(unsigned w, unsigned h, CellView& v) {
+    if (w < cols || h < min_view_rows) return false;
+    v.term_w = w;
+    v.term_h = h;
+    v.shown = h < rows ? h : rows;
+    v.col0 = (w - cols) / 2;
+    v.row0 = (h - v.shown) / 2;
+    return true;
+}
+
+unsigned follow_changes(unsigned first, unsigned shown, unsigned lo, unsigned hi) {
+    if (lo > hi || hi - lo >= shown) return first;
+    if (lo < first) return lo;
+    if (hi >= first + shown) return hi + 1 - shown;
+    return first;
+}
+
+std::string hidden_rows_word(bool above, unsigned margin) {
+    const char* arrow = above ? "\u25B2" : "\u25BC";
+    if (margin >= 7) return std::string(" ") + arrow + " more";
+    if (margin >= 2) return std::string(" ") + arrow;
+    return "";
+}
+
+void Painter::append_hidden_words(const CellView& view, std::string& out) {
+    const unsigned margin = view.term_w - view.col0 - cols;
+    for (bool above : {true, false}) {
+        const bool hidden = above ? first_ > 0 : first_ + view.shown < rows;
+        std::string word = hidden_rows_word(above, margin);
+        if (word.empty()) continue;
+        if (!hidden) word = std::string(margin < 7 ? 2 : 7, ' ');   // the other's, wiped
+        char buf[24];
+        std::snprintf(buf, sizeof buf, "\x1b[%u;%uH\x1b[0m", view.row0 + (above ? 0 : view.shown - 1) + 1,
+                      view.col0 + cols + 1);
+        out += buf;
+        out += word;
+    }
+}
+
 void Painter::paint(const uint8_t* fb, const Rgb* pal, unsigned col0, unsigned row0, std::string& out) {
+    CellView v;
+    v.col0 = col0;
+    v.row0 = row0;
+    v.term_w = col0 + cols;   // no margin on the right: no words there
+    paint(fb, pal, v, out);
+}
+
+void Painter::paint(const uint8_t* fb, const Rgb* pal, const CellView& view, std::string& out) {
+    // The rows of cells that changed since the last picture, for the view to follow.
+    unsigned lo = rows, hi = 0;
+    if (!last_.all_changed(pal)) {
+        for (unsigned y = 0; y < rows; y++) {
+            const size_t off = static_cast<size_t>(8 * y) * screen_width;
+            if (std::memcmp(fb + off, last_.fb.data() + off, 8 * screen_width) == 0) continue;
+            if (lo > y) lo = y;
+            hi = y;
+        }
+    }
+    const unsigned first = view.shown >= rows ? 0 : follow_changes(first_ > rows - view.shown ? rows - view.shown : first_,
+                                                                   view.shown, lo, hi);
+    if (first != first_) {
+        first_ = first;
+        last_.all_dirty = true;   // every row of the view shows another of the screen's
+    }
+    const bool words = last_.all_dirty;
     const bool all = last_.all_changed(pal);
     const size_t start = out.size();
     bool have_fg = false, have_bg = false;   // colours set so far in this paint
     uint32_t fg = 0, bg = 0;                 // as colour_code() gives them
     unsigned at_x = ~0u, at_y = ~0u;   // where the terminal's cursor is, in screen cells
 
-    for (unsigned y = 0; y < rows; y++) {
+    for (unsigned y = first_; y < first_ + view.shown && y < rows; y++) {
         for (unsigned x = 0; x < cols; x++) {
             const size_t off = static_cast<size_t>(8 * y) * screen_width + 6 * x;
             if (!all) {
@@ -375,7 +447,7 @@ void Painter::paint(const uint8_t* fb, const Rgb* pal, unsigned col0, unsigned r
             s = c;
             if (at_x != x || at_y != y) {
                 char buf[24];
-                std::snprintf(buf, sizeof buf, "\x1b[%u;%uH", row0 + y + 1, col0 + x + 1);
+                std::snprintf(buf, sizeof buf, "\x1b[%u;%uH", view.row0 + (y - first_) + 1, view.col0 + x + 1);
                 out += buf;
             }
             // A space shows only its background, so it keeps whatever foreground is set.
@@ -397,6 +469,7 @@ void Painter::paint(const uint8_t* fb, const Rgb* pal, unsigned col0, unsigned r
             at_y = y;
         }
     }
+    if (words && view.shown < rows) append_hidden_words(view, out);
     last_.keep(fb, pal);
     synchronize(out, start);
 }

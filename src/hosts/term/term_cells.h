@@ -4,10 +4,12 @@
 // testing.
 //
 // A cell whose pixels are exactly a glyph of the font in two colours shows that glyph's
-// Unicode character in those colours; any other cell (pixels) shows the block character
-// (sextants, 2 x 3, or quadrants, 2 x 2) and the two of its own colours that together differ
-// least from its 48 pixels. Colours go out as the terminal takes them: 24-bit, or the
-// nearest of the 256-colour palette or of the 16 colours, by a perceptual distance.
+// Unicode character in those colours; any other cell (pixels) is split into sub-cells
+// (Braille dots, 2 x 4; sextants, 2 x 3; quadrants, 2 x 2; or the half blocks of the PC's
+// own character set, 1 x 2), and every sub-cell that holds a pixel other than the cell's
+// ground shows ink, so that a line drawn one pixel thin is never lost. Colours go out as
+// the terminal takes them: 24-bit, or the nearest of the 256-colour palette or of the 16
+// or 8 colours, by a perceptual distance.
 #pragma once
 
 #include "platform/dos.h"
@@ -40,11 +42,20 @@ private:
     std::unordered_map<uint64_t, uint8_t> map_;
 };
 
-// Block characters: a cell split into 2 columns and 3 rows (sextants: pixel rows 0-2, 3-4
-// and 5-7) or 2 rows (quadrants: 0-3, 4-7). Region r is bit r of a mask, left to right, top
-// to bottom.
-enum class Blocks { sextants, quadrants };
-constexpr unsigned block_regions(Blocks b) { return b == Blocks::sextants ? 6 : 4; }
+// Block characters: a cell split into 2 columns and 4 rows (Braille: pixel rows 0-1, 2-3,
+// 4-5, 6-7), 3 rows (sextants: 0-2, 3-4, 5-7) or 2 rows (quadrants: 0-3, 4-7), or into an
+// upper and a lower half (halfblocks: U+2580, U+2584 and U+2588, which the PC's character
+// set has). Region r is bit r of a mask, left to right, top to bottom. Braille shows its
+// lit regions as dots on the background; the others fill them.
+enum class Blocks { braille, sextants, quadrants, halfblocks };
+constexpr Blocks all_blocks[] = {Blocks::braille, Blocks::sextants, Blocks::quadrants, Blocks::halfblocks};
+const char* block_name(Blocks b);   // as ZAV_TERM_GRAPHICS names it: "braille", ...
+constexpr unsigned max_regions = 8;
+constexpr unsigned block_regions(Blocks b) {
+    return b == Blocks::braille ? 8 : b == Blocks::sextants ? 6 : b == Blocks::quadrants ? 4 : 2;
+}
+// Whether a block and its inverse in swapped colours look the same (they fill their regions).
+constexpr bool blocks_fill(Blocks b) { return b != Blocks::braille; }
 unsigned block_region(Blocks b, unsigned x, unsigned y);   // x 0-5, y 0-7
 // The character whose lit regions (foreground) are mask; 0 is a space.
 char32_t block_char(Blocks b, unsigned mask);
@@ -59,20 +70,23 @@ inline float distance2(Lab p, Lab q) {
     return dl * dl + da * da + db * db;
 }
 
-// The best block for a cell: the regions in mask show ink, the others back (palette
-// indices); region 0 is always back, so a cell of one colour has mask 0.
+// The block for a cell, in palette indices: back is the colour most of its pixels have (the
+// ground; on a tie the first met, row by row from the top left), and every region holding
+// any other colour is lit (in mask), in ink: of the other colours the one with the most
+// pixels (on a tie the one that stands out more from back). For blocks that fill their
+// regions region 0 is then made back, so a block and its inverse share a character; a cell
+// of one colour has mask 0 and ink == back.
 struct BlockMatch {
     unsigned mask;
     uint8_t ink, back;
 };
 BlockMatch match_blocks(const uint8_t* px, unsigned pitch, const Rgb* pal, Blocks shape);
 
-// How many colours the terminal shows, from its environment: 24-bit where COLORTERM says
-// so, else the 256-colour palette where TERM names it, else 16.
-enum class Depth { truecolour, palette256, ansi16 };
-Depth depth_from_env(const char* colorterm, const char* term);
+// How many colours the terminal shows (hosts/term/term_caps.h says which).
+enum class Depth { truecolour, palette256, ansi16, ansi8 };
 // The terminal colour closest to c: for palette256 one of 16-255 (the colour cube and the
-// greys, which every terminal draws alike), for ansi16 one of 0-15; truecolour gives 0.
+// greys, which every terminal draws alike), for ansi16 one of 0-15, for ansi8 that one
+// without its intensity (0-7); truecolour gives 0.
 uint8_t nearest_terminal_colour(Rgb c, Depth d);
 Rgb terminal_colour(uint8_t n);   // what colour number n of the 256-colour palette looks like
 
@@ -109,6 +123,26 @@ struct LastPicture {
 // that know it show the frame whole (others ignore it); nothing when nothing was appended.
 void synchronize(std::string& out, size_t start);
 
+// Where the screen's cells go in a terminal of w x h characters: centred, all 25 rows where
+// they fit. A terminal of 24 rows (80 x 24, the size most open at) shows 24 of them, and the
+// view moves by a row to keep in sight what is moving (the painter follows the changed rows):
+// nothing is left out for good, and the screen's program needs to know nothing of it.
+constexpr unsigned min_view_rows = 24;
+struct CellView {
+    unsigned term_w = cols, term_h = rows;   // the terminal, in characters
+    unsigned col0 = 0, row0 = 0;             // its cell (0-based) of the view's top-left
+    unsigned shown = rows;                   // the screen rows in view
+};
+// False (the view unchanged) when the terminal is smaller than 53 x 24.
+bool fit_cells(unsigned w, unsigned h, CellView& v);
+// The first row in view after a picture whose changed rows are lo to hi (none when lo > hi):
+// moved the least that brings them all in sight, or kept when they cannot all be.
+unsigned follow_changes(unsigned first, unsigned shown, unsigned lo, unsigned hi);
+// What says that rows are out of view, beside the view's top or bottom row in the margin on
+// its right: "▲ more" or "▼ more", a lone arrow where the margin is narrow, nothing where
+// there is none.
+std::string hidden_rows_word(bool above, unsigned margin);
+
 // Keeps what the terminal shows and writes only the cells that changed.
 class Painter {
 public:
@@ -118,11 +152,15 @@ public:
     // screen's top-left cell at terminal column col0, row row0 (0-based). Nothing when
     // nothing changed.
     void paint(const uint8_t* fb, const Rgb* pal, unsigned col0, unsigned row0, std::string& out);
+    // The same in a view of the screen (fit_cells), which may move to follow the changes.
+    void paint(const uint8_t* fb, const Rgb* pal, const CellView& view, std::string& out);
     void invalidate();   // the terminal's contents are unknown: the next paint redraws all
+    unsigned first_row() const { return first_; }   // the screen row at the top of the view
 
 private:
     void append_colour(std::string& out, bool fg, Rgb c);
     uint32_t colour_code(Rgb c);   // what goes out for c: equal codes look the same
+    void append_hidden_words(const CellView& view, std::string& out);
 
     const GlyphTable& glyphs_;
     Blocks shape_;
@@ -130,6 +168,7 @@ private:
     std::unordered_map<uint32_t, uint8_t> nearest_;   // 24-bit colour -> terminal colour
     std::vector<TermCell> shown_;
     LastPicture last_;
+    unsigned first_ = 0;   // the screen row at the top of the view
 };
 
 }  // namespace dos::term

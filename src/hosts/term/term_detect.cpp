@@ -23,7 +23,7 @@ const char detect_queries[] = "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\"
 namespace {
 
 // The numbers of a parameter string like "6;20;10", at most n of them.
-unsigned numbers(const std::string& s, unsigned* v, unsigned n) {
+unsigned numbers(std::string_view s, unsigned* v, unsigned n) {
     unsigned k = 0;
     size_t i = 0;
     while (i < s.size() && k < n) {
@@ -39,78 +39,105 @@ unsigned numbers(const std::string& s, unsigned* v, unsigned n) {
     return k;
 }
 
+// Kitty's answer to its graphics question (APC G...), whatever it says.
+bool take_string_reply(const Token& t, TermReplies& r) {
+    if (t.code != '_' || t.params.compare(0, 1, "G") != 0) return false;
+    if (t.params.find("i=31") != std::string_view::npos && t.params.find(";OK") != std::string_view::npos) r.kitty = true;
+    return true;
+}
+
+bool take_csi_reply(const Token& t, TermReplies& r) {
+    unsigned v[16];
+    const unsigned n = numbers(t.params, v, 16);
+    const bool asked = t.marker() == '?';
+    if (t.code == 'c' && asked) {   // primary device attributes
+        r.answered = true;
+        for (unsigned k = 1; k < n; k++)
+            if (v[k] == 4) r.sixel = true;
+    } else if (t.code == 't' && n == 3 && v[0] == 6) {   // the cell size
+        r.cell_h = v[1];
+        r.cell_w = v[2];
+    } else if (t.code == 'S' && asked && n >= 2 && v[0] == 1) {   // the colour registers
+        if (v[1] == 0 && n >= 3) r.colour_registers = static_cast<int>(v[2]);
+    } else {
+        return false;   // a key's sequence (an arrow, say): the keys' decoder takes it
+    }
+    return true;
+}
+
 }  // namespace
+
+bool take_reply(const Token& t, TermReplies& r) {
+    if (t.kind == Token::Kind::string) return take_string_reply(t, r);
+    if (t.kind == Token::Kind::csi) return take_csi_reply(t, r);
+    return false;
+}
 
 std::string take_replies(const std::string& bytes, TermReplies& r, std::string& partial) {
     std::string keys;
     partial.clear();
-    size_t i = 0;
-    while (i < bytes.size()) {
-        if (bytes[i] != '\x1b' || i + 1 >= bytes.size()) {
-            if (bytes[i] == '\x1b') {   // a lone ESC at the end: maybe the start of a reply
-                partial = bytes.substr(i);
-                break;
-            }
-            keys += bytes[i++];
-            continue;
+    InputScanner in(InputScanner::reply_sequence);
+    in.add(bytes.data(), bytes.size());
+    for (Token t = in.next(); t.kind != Token::Kind::none; t = in.next()) {
+        if (t.cut) {
+            partial = in.rest();   // maybe the start of a reply
+            break;
         }
-        if (bytes[i + 1] == '[') {
-            // CSI: parameters, then a final byte.
-            size_t j = i + 2;
-            while (j < bytes.size() && bytes[j] >= 0x20 && bytes[j] <= 0x3F) j++;
-            if (j >= bytes.size()) {
-                partial = bytes.substr(i);
-                break;
-            }
-            const char fin = bytes[j];
-            const std::string params = bytes.substr(i + 2, j - i - 2);
-            unsigned v[16];
-            const unsigned n = numbers(params, v, 16);
-            bool reply = true;
-            if (fin == 'c' && !params.empty() && params[0] == '?') {
-                r.answered = true;
-                for (unsigned k = 1; k < n; k++)
-                    if (v[k] == 4) r.sixel = true;
-            } else if (fin == 't' && n == 3 && v[0] == 6) {
-                r.cell_h = v[1];
-                r.cell_w = v[2];
-            } else if (fin == 'S' && !params.empty() && params[0] == '?' && n >= 2 && v[0] == 1) {
-                if (v[1] == 0 && n >= 3) r.colour_registers = static_cast<int>(v[2]);
-            } else {
-                reply = false;   // a key's sequence (an arrow, say): the keys' decoder takes it
-            }
-            if (!reply) keys.append(bytes, i, j + 1 - i);
-            i = j + 1;
-            continue;
-        }
-        if (bytes[i + 1] == '_') {
-            // APC, up to ST: kitty's answer.
-            const size_t end = bytes.find("\x1b\\", i + 2);
-            if (end == std::string::npos) {
-                partial = bytes.substr(i);
-                break;
-            }
-            const std::string body = bytes.substr(i + 2, end - i - 2);
-            if (body.compare(0, 1, "G") == 0 && body.find("i=31") != std::string::npos &&
-                body.find(";OK") != std::string::npos)
-                r.kitty = true;
-            i = end + 2;
-            continue;
-        }
-        keys += bytes[i++];
+        if (!take_reply(t, r)) keys += t.bytes;
     }
     return keys;
 }
 
-bool choose_graphics(const char* env, const TermReplies& r, Graphics& out, std::string& why) {
+namespace {
+
+Graphics graphics_of(Blocks b) {
+    switch (b) {
+    case Blocks::braille: return Graphics::braille;
+    case Blocks::quadrants: return Graphics::quadrants;
+    case Blocks::halfblocks: return Graphics::halfblocks;
+    case Blocks::sextants: break;
+    }
+    return Graphics::sextants;
+}
+
+}  // namespace
+
+Blocks graphics_blocks(Graphics g, const TermCaps& caps) {
+    switch (g) {
+    case Graphics::braille: return Blocks::braille;
+    case Graphics::sextants: return Blocks::sextants;
+    case Graphics::quadrants: return Blocks::quadrants;
+    case Graphics::halfblocks: return Blocks::halfblocks;
+    case Graphics::sixel:
+    case Graphics::kitty: break;
+    }
+    return default_blocks(caps);
+}
+
+bool forces_cells(const char* env) {
+    if (!env) return false;
+    const std::string want = env;
+    if (want == "blocks") return true;
+    for (Blocks b : all_blocks)
+        if (want == block_name(b)) return true;
+    return false;
+}
+
+bool choose_graphics(const char* env, const TermReplies& r, const TermCaps& caps, Graphics& out, std::string& why) {
     if (env && *env) {
         const std::string want = env;
+        bool known = true;
         if (want == "sixel") out = Graphics::sixel;
         else if (want == "kitty") out = Graphics::kitty;
-        else if (want == "blocks" || want == "sextants") out = Graphics::sextants;
-        else if (want == "quadrants") out = Graphics::quadrants;
+        else if (want == "blocks") out = graphics_of(default_blocks(caps));
         else {
-            why = "ZAV_TERM_GRAPHICS=" + want + " is not one of sixel, kitty, blocks, quadrants";
+            known = false;
+            for (Blocks b : all_blocks)
+                if (want == block_name(b)) out = graphics_of(b), known = true;
+        }
+        if (!known) {
+            why = "ZAV_TERM_GRAPHICS=" + want +
+                  " is not one of sixel, kitty, blocks, braille, sextants, quadrants, halfblocks";
             return false;
         }
         if (out == Graphics::sixel && !sixel_built()) {
@@ -123,7 +150,7 @@ bool choose_graphics(const char* env, const TermReplies& r, Graphics& out, std::
     if (cells_known && r.kitty) out = Graphics::kitty;
     else if (cells_known && r.sixel && sixel_built() && (r.colour_registers < 0 || r.colour_registers >= 256))
         out = Graphics::sixel;
-    else out = Graphics::sextants;
+    else out = graphics_of(default_blocks(caps));
     return true;
 }
 

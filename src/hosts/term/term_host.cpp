@@ -4,6 +4,7 @@
 #include "hosts/files/data_files.h"
 #include "hosts/picture.h"
 #include "hosts/real_time_host.h"
+#include "hosts/term/term_caps.h"
 #include "hosts/term/term_cells.h"
 #include "hosts/term/term_detect.h"
 #include "hosts/term/term_keys.h"
@@ -31,6 +32,8 @@
 
 namespace dos::term {
 namespace {
+
+static_assert(min_cols == cols && min_rows == min_view_rows, "term_host.h gives the sizes fit_cells() takes");
 
 // What the signal handlers touch: lock-free atomics (shared with the painter thread too),
 // the saved terminal modes and fixed strings.
@@ -230,6 +233,10 @@ public:
                                  : "standard output is not a terminal";
             return false;
         }
+        // Before a byte goes out: a terminal that cannot show the screen is told nothing.
+        caps_ = read_caps(std::getenv("TERM"));
+        why = refusal(caps_);
+        if (!why.empty()) return false;
         unsigned w = 0, h = 0;
         if (!terminal_size(w, h)) {
             why = "cannot read the terminal's size";
@@ -246,8 +253,9 @@ public:
         g_taken.store(0);
         if (!known) return false;
         PixelLayout fits;
+        CellView view;
         const bool pixels_fit = pixels_ && fit_pixels(w, h, cell_w_, cell_h_, fits);
-        if (!pixels_fit && (w < min_cols || h < min_rows)) {
+        if (!pixels_fit && !fit_cells(w, h, view)) {
             why = "the terminal is " + std::to_string(w) + "x" + std::to_string(h) +
                   " characters; it must be at least " + std::to_string(min_cols) + "x" +
                   std::to_string(min_rows) + " (make the window larger)";
@@ -267,9 +275,7 @@ private:
     bool detect(std::string& why) {
         const char* env = std::getenv("ZAV_TERM_GRAPHICS");
         TermReplies replies;
-        const bool forced_cells = env && (std::strcmp(env, "blocks") == 0 || std::strcmp(env, "sextants") == 0 ||
-                                          std::strcmp(env, "quadrants") == 0);
-        if (!forced_cells) {
+        if (!forces_cells(env)) {
             termios raw = g_saved;
             cfmakeraw(&raw);
             raw.c_lflag |= ISIG;
@@ -278,6 +284,8 @@ private:
             if (tcsetattr(in_fd, TCSANOW, &raw) == 0) {
                 replies = ask_terminal(in_fd, out_fd, detect_timeout_ms, typed_);
                 tcsetattr(in_fd, TCSANOW, &g_saved);
+                // Not all answered in time: the rest may come among the keys, cut anywhere.
+                if (!replies.answered) decoder_.expect_replies(mono_us() / 1000);
             }
             unsigned w, h, cw = 0, ch = 0;
             if (replies.cell_w == 0 && terminal_size(w, h, &cw, &ch) && cw > 0 && ch > 0) {
@@ -286,12 +294,12 @@ private:
             }
         }
         Graphics g;
-        if (!choose_graphics(env, replies, g, why)) return false;
+        if (!choose_graphics(env, replies, caps_, g, why)) return false;
         cell_w_ = replies.cell_w ? replies.cell_w : 10;   // a guess, when made to show pixels
         cell_h_ = replies.cell_h ? replies.cell_h : 20;
-        painter_ = std::make_unique<Painter>(glyphs_, g == Graphics::quadrants ? Blocks::quadrants : Blocks::sextants,
-                                             depth_from_env(std::getenv("COLORTERM"), std::getenv("TERM")));
-        if (g == Graphics::sixel || g == Graphics::kitty) {
+        painter_ = std::make_unique<Painter>(glyphs_, graphics_blocks(g, caps_),
+                                             depth_from_caps(caps_, std::getenv("COLORTERM")));
+        if (pixel_graphics(g)) {
             const PixelProtocol p = g == Graphics::sixel ? PixelProtocol::sixel : PixelProtocol::kitty;
             pixels_ = std::make_unique<PixelPainter>(p);
             g_images_off = PixelPainter::clear_sequence(p);
@@ -385,16 +393,36 @@ private:
             decoder_.feed(reinterpret_cast<const unsigned char*>(typed_.data()), typed_.size(), now_ms, codes_);
             typed_.clear();
         }
+        ssize_t n = 0;
         if (room_for_keys()) {
             unsigned char buf[read_slice];
-            const ssize_t n = read(in_fd, buf, sizeof buf);
+            n = read(in_fd, buf, sizeof buf);
             if (n > 0) decoder_.feed(buf, static_cast<size_t>(n), now_ms, codes_);
         }
+        if (n <= 0 && hung_up(n)) end_of_input();
         decoder_.tick(now_ms, codes_);
         // Room for two codes each time, so that an extended key's scan code follows its 0.
         size_t i = 0;
         for (; i < codes_.size() && keys_queued() + 2 <= key_queue_limit; i++) post_key(codes_[i]);
         codes_.erase(codes_.begin(), codes_.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+
+    // After a read that gave nothing (n <= 0): the terminal has hung up (its line dropped,
+    // its emulator closed) while SIGHUP is ignored, by `nohup` or a shell's trap. Its reads
+    // then fail or find the end, and poll says so at once, for ever.
+    static bool hung_up(ssize_t n) {
+        if (n < 0 && errno == EIO) return true;
+        pollfd pf[2] = {{in_fd, POLLIN, 0}, {out_fd, 0, 0}};
+        if (poll(pf, 2, 0) <= 0) return false;
+        // (In our modes a read finds nothing whenever nothing was typed: only poll tells.)
+        return ((pf[0].revents | pf[1].revents) & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+    }
+
+    // No key can ever come, nor a picture be seen: the run ends, the terminal given back as
+    // far as it still can be, the painter stopped first.
+    [[noreturn]] void end_of_input() {
+        leave();
+        std::exit(0);
     }
 
     void key_without_picture() override {
@@ -407,7 +435,7 @@ private:
                 return;
             }
             if (n < 0 && errno == EINTR) continue;
-            std::exit(0);   // end of input: no key can ever come
+            end_of_input();   // no key can ever come
         }
     }
 
@@ -440,15 +468,13 @@ private:
             out_ = "\x1b[0m\x1b[2J";
             out_ += g_images_off;
             shown_ = pixels_ && fit_pixels(w, h, cell_w_, cell_h_, layout_) ? Shown::pixels
-                     : w >= min_cols && h >= min_rows                        ? Shown::cells
+                     : fit_cells(w, h, view_)                                ? Shown::cells
                                                                              : Shown::notice;
             if (shown_ == Shown::notice) {
                 append_notice(out_, w, h);
                 write_all(out_.data(), out_.size(), &g_taken);
                 return true;
             }
-            col0_ = (w - cols) / 2;
-            row0_ = (h - rows) / 2;
             painter_->invalidate();
             if (pixels_) pixels_->invalidate();
         } else if (shown_ == Shown::notice) {
@@ -459,7 +485,7 @@ private:
             out_.clear();
         }
         if (shown_ == Shown::pixels) pixels_->paint(paint_fb_, paint_pal_, layout_, out_);
-        else painter_->paint(paint_fb_, paint_pal_, col0_, row0_, out_);
+        else painter_->paint(paint_fb_, paint_pal_, view_, out_);
         // A frame cut short by a give-back is drawn whole when the terminal is taken again.
         if (!out_.empty()) write_all(out_.data(), out_.size(), &g_taken);
         return true;
@@ -503,9 +529,10 @@ private:
     std::string out_;
     uint8_t paint_fb_[frame_bytes] = {};
     Rgb paint_pal_[256] = {};
-    unsigned col0_ = 0, row0_ = 0;
+    CellView view_;
     unsigned cell_w_ = 0, cell_h_ = 0;   // in pixels
     std::string typed_;                  // keys typed while the terminal was asked
+    TermCaps caps_;                      // what terminfo says the terminal can do
 };
 
 }  // namespace

@@ -4,9 +4,13 @@
 /// hosts/term/term_detect.h) the screen is one picture in true pixels (term_pixels.h).
 /// Elsewhere its 53 x 25 cells are 53 x 25 cells of the terminal (term_cells.h): vga.fnt
 /// (found as the program finds it) tells text cells, shown as their characters, from pixel
-/// cells, shown as sextant blocks (or quadrants with ZAV_TERM_GRAPHICS=quadrants), in 24-bit
-/// colour where COLORTERM says so, else in the 256-colour palette where TERM names it, else
-/// in the 16 colours. A terminal shrunk below 53 x 25 cells (and too small for the pixels)
+/// cells, shown as blocks in which no line is lost (Braille dots by default; sextants,
+/// quadrants or half blocks with ZAV_TERM_GRAPHICS; the half blocks alone on a console whose
+/// font is the PC's character set), in the colours terminfo and COLORTERM give. What the
+/// terminal can do comes from the terminfo database for TERM (term_caps.h): one that cannot
+/// address the cursor is refused before a byte is sent to it. A terminal of 24 rows shows 24
+/// of the 25, the view moving by a row to follow what moves, with a word in the margin for
+/// the row out of sight. A terminal shrunk below 53 x 24 cells (and too small for the pixels)
 /// while the program runs shows a notice in place of the picture until it grows.
 ///
 /// Life cycle: open_host() checks the terminal and asks what it shows; graphics mode (13h)
@@ -27,11 +31,12 @@
 namespace dos::term {
 
 constexpr unsigned min_cols = 53;   ///< the fewest columns of characters it shows the cells in
-constexpr unsigned min_rows = 25;   ///< the fewest rows of characters it shows the cells in
+constexpr unsigned min_rows = 24;   ///< the fewest rows of characters it shows the cells in
 
 /// Open the terminal host for the rest of the run (a program's boot_host() returns it);
-/// nullptr, with the reason in why, when standard input or output is not a terminal or the
-/// terminal is smaller than 53 x 25 (and cannot show the screen as pixels in less).
+/// nullptr, with the reason in why, when standard input or output is not a terminal, TERM
+/// names one that cannot address the cursor, or the terminal is smaller than 53 x 24 (and
+/// cannot show the screen as pixels in less).
 Host* open_host(std::string& why);
 
 }  // namespace dos::term

@@ -4,7 +4,7 @@
 #include "hosts/scan_codes.h"
 #include "hosts/term/term_cells.h"
 
-#include <cstdlib>
+#include <string_view>
 
 namespace dos::term {
 namespace {
@@ -64,185 +64,109 @@ int keypad_char(char f) {
 }
 
 // A plain character (code point below 0x80) as a key code.
-int plain_key(unsigned char c) {
+int plain_key(char32_t c) {
     switch (c) {
     case 0x7F: return 8;    // most terminals send DEL for Backspace
     case '\n': return 13;
-    default: return c;
+    default: return static_cast<int>(c);
     }
 }
 
-size_t utf8_length(unsigned char lead) {
-    if (lead < 0xC0) return 1;   // ASCII, or a stray continuation byte
-    if (lead < 0xE0) return 2;
-    if (lead < 0xF0) return 3;
-    return 4;
+// The leading number of a parameter string ("5" of "5;3"), 0 if none.
+int first_number(std::string_view params) {
+    int n = 0;
+    for (size_t k = 0; k < params.size() && params[k] >= '0' && params[k] <= '9' && n < 100000; k++)
+        n = n * 10 + (params[k] - '0');
+    return n;
 }
 
-constexpr size_t max_sequence = 16;   // longer CSI sequences are noise, dropped
-constexpr size_t max_reply = 4096;    // a graphics reply waits for its end up to this long
-
-// Where the string from `from` on ends: past its ESC \ or BEL; npos while it has not.
-size_t string_end(const std::string& s, size_t from) {
-    for (size_t k = from; k < s.size(); k++) {
-        if (s[k] == '\a') return k + 1;
-        if (s[k] == '\x1b' && k + 1 < s.size() && s[k + 1] == '\\') return k + 2;
+void csi_key(const Token& t, std::vector<int>& out) {
+    const char f = static_cast<char>(t.code);
+    const char marker = t.marker();
+    int key = 0;
+    if (marker == '[') {
+        if (f >= 'A' && f <= 'E') key = F1 + (f - 'A');
+    } else if (marker) {
+        // A report of the terminal's (colour registers, device attributes), never a key.
+        // A mouse report (CSI < b ; x ; y M or m) is one more case here.
+    } else if (f == '~') {
+        key = tilde_key(first_number(t.params));
+    } else {
+        key = letter_key(f);
     }
-    return std::string::npos;
+    if (key) extended(out, key);
+}
+
+void ss3_key(const Token& t, std::vector<int>& out) {
+    const char f = static_cast<char>(t.code);
+    if (const int key = letter_key(f)) extended(out, key);
+    else if (const int ch = keypad_char(f)) out.push_back(ch);
+}
+
+// The key codes of one token; a string, a token of nothing or a cut one give none.
+void key_codes(const Token& t, std::vector<int>& out) {
+    switch (t.kind) {
+    case Token::Kind::character:
+        if (t.code < 0x80) {
+            out.push_back(plain_key(t.code));
+        } else if (const int code = unicode_to_cp437(t.code); code > 0) {
+            out.push_back(code);
+        }
+        break;
+    case Token::Kind::escape: out.push_back(27); break;   // the Esc key, or Alt with the next
+    case Token::Kind::csi: csi_key(t, out); break;
+    case Token::Kind::ss3: ss3_key(t, out); break;
+    default: break;
+    }
 }
 
 }  // namespace
 
+// While replies may come, sequences as long as theirs are read.
+void KeyDecoder::now(uint64_t now_ms) {
+    if (now_ms >= expect_until_ms_) expect_until_ms_ = 0;
+    scanner_.set_longest(expect_until_ms_ ? InputScanner::reply_sequence : InputScanner::key_sequence);
+}
+
 void KeyDecoder::feed(const unsigned char* bytes, size_t n, uint64_t now_ms, std::vector<int>& out) {
     if (n == 0) return;
-    const bool was_empty = pend_.empty();
-    pend_.append(reinterpret_cast<const char*>(bytes), n);
-    const size_t before = pend_.size();
+    const bool was_empty = scanner_.left() == 0;
+    scanner_.add(reinterpret_cast<const char*>(bytes), n);
+    const size_t before = scanner_.left();
+    now(now_ms);
     drain(out, false);
     // What is left waits from now on, unless it is the same sequence still waiting.
-    if (was_empty || pend_.size() != before) since_ms_ = now_ms;
+    if (was_empty || scanner_.left() != before) since_ms_ = now_ms;
 }
 
 void KeyDecoder::tick(uint64_t now_ms, std::vector<int>& out) {
-    // An overlong sequence or reply that stops coming has ended: what comes next is typed.
-    const bool reply = in_reply_ || pend_.compare(0, 3, "\x1b_G") == 0;
-    const uint64_t wait = reply ? reply_timeout_ms : esc_timeout_ms;
-    if (pend_.empty() && now_ms - since_ms_ >= wait) discarding_ = in_reply_ = false;
-    if (!pend_.empty() && now_ms - since_ms_ >= wait) drain(out, true);
+    // A sequence (or one too long, being dropped) that stops coming has ended: what comes
+    // next is typed.
+    now(now_ms);
+    if (now_ms - since_ms_ >= wait_ms()) drain(out, true);
 }
 
-void KeyDecoder::drain(std::vector<int>& out, bool timed_out) {
-    size_t i = 0;
-    const size_t len = pend_.size();
-    auto at = [&](size_t k) { return static_cast<unsigned char>(pend_[k]); };
-    while (i < len) {
-        const unsigned char c = at(i);
-        if (in_reply_) {
-            const size_t end = string_end(pend_, i);
-            if (end != std::string::npos) {
-                in_reply_ = false;
-                i = end;
-            } else {
-                // Keep a last ESC: the terminator may be cut between two reads.
-                i = len - (at(len - 1) == 0x1B && !timed_out ? 1 : 0);
-                if (i < len) break;
+// The long wait for a string cut off, and while replies are expected for any sequence
+// (ESC alone, ESC [, ESC [ 6 ;, ESC [ ?, ESC _ all begin one); else the Esc key's.
+unsigned KeyDecoder::wait_ms() const {
+    if (scanner_.in_long_string()) return reply_timeout_ms;
+    const Token::Kind cut = scanner_.peek().kind;
+    if (cut == Token::Kind::string) return reply_timeout_ms;
+    if (cut != Token::Kind::none && cut != Token::Kind::character && expecting()) return reply_timeout_ms;
+    return esc_timeout_ms;
+}
+
+void KeyDecoder::drain(std::vector<int>& out, bool give_up) {
+    for (Token t = scanner_.next(give_up); t.kind != Token::Kind::none && !t.cut; t = scanner_.next(give_up)) {
+        if (expecting() && take_reply(t, late_)) {
+            if (late_.answered) {   // the last of them has come
+                expect_until_ms_ = 0;
+                scanner_.set_longest(InputScanner::key_sequence);
             }
             continue;
         }
-        if (discarding_) {
-            // The rest of an overlong sequence, through its final byte; a byte that no
-            // sequence holds ends it too, and is read as itself.
-            if (c >= 0x20 && c < 0x40) {
-                i++;
-            } else {
-                discarding_ = false;
-                if (c >= 0x40 && c < 0x7F) i++;
-            }
-            continue;
-        }
-        if (c == 0x1B) {
-            if (i + 1 >= len) {
-                if (!timed_out) break;
-                out.push_back(27);
-                i++;
-                continue;
-            }
-            const unsigned char kind = at(i + 1);
-            // ESC _ G: the terminal's answer to the graphics question, come after the wait
-            // for it; dropped through its end. ESC _ and anything else is Alt+_.
-            if (kind == '_' && i + 2 >= len && !timed_out) break;
-            if (kind == '_' && i + 2 < len && at(i + 2) == 'G') {
-                const size_t end = string_end(pend_, i + 3);
-                if (end != std::string::npos) {
-                    i = end;
-                    continue;
-                }
-                if (!timed_out && len - i < max_reply) break;   // wait for the rest
-                // Overlong: dropped, and the rest as it comes (or, timed out, given up).
-                in_reply_ = !timed_out;
-                i = timed_out ? len : i + 3;
-                continue;
-            }
-            if (kind == '[' || kind == 'O') {
-                // Find the final byte: SS3 has it next; CSI after its parameters.
-                size_t j = i + 2;
-                if (kind == '[' && j < len && at(j) == '[') j++;   // ESC [ [ A: console F1-F5
-                if (kind == '[')
-                    while (j < len && at(j) >= 0x20 && at(j) < 0x40) j++;
-                if (j >= len) {
-                    if (!timed_out && j - i < max_sequence) break;   // wait for the rest
-                    if (j - i <= 2) {
-                        out.push_back(27);   // the Esc key, then '[' or 'O' typed after it
-                        i++;
-                    } else {
-                        // Broken (it stopped coming) or overlong: dropped, an overlong
-                        // one whole, however many reads its bytes come in.
-                        discarding_ = !timed_out;
-                        i = j;
-                    }
-                    continue;
-                }
-                if (j + 1 - i > max_sequence) {
-                    // Overlong, and ends here: no key. A byte that is no final byte is read
-                    // as itself.
-                    i = at(j) >= 0x40 && at(j) < 0x7F ? j + 1 : j;
-                    continue;
-                }
-                const char f = static_cast<char>(at(j));
-                int key = 0, ch = 0;
-                if (kind == 'O') {
-                    key = letter_key(f);
-                    if (!key) ch = keypad_char(f);
-                } else if (at(i + 2) >= '<' && at(i + 2) <= '?') {
-                    // A private marker: a report of the terminal's (colour registers,
-                    // device attributes), never a key.
-                } else if (at(i + 2) == '[') {
-                    if (f >= 'A' && f <= 'E') key = F1 + (f - 'A');
-                } else if (f == '~') {
-                    key = tilde_key(std::atoi(pend_.c_str() + i + 2));
-                } else {
-                    key = letter_key(f);
-                }
-                if (key) extended(out, key);
-                else if (ch) out.push_back(ch);
-                i = j + 1;
-                continue;
-            }
-            out.push_back(27);   // Esc then another key (Alt+key): both
-            i++;
-            continue;
-        }
-        if (c < 0x80) {
-            out.push_back(plain_key(c));
-            i++;
-            continue;
-        }
-        const size_t need = utf8_length(c);
-        if (need == 1) {   // a stray continuation byte
-            i++;
-            continue;
-        }
-        if (i + need > len) {
-            if (!timed_out) break;
-            i = len;   // a character cut short: dropped
-            continue;
-        }
-        char32_t u = c & (0x7F >> need);
-        bool ok = true;
-        for (size_t k = 1; k < need; k++) {
-            const unsigned char cc = at(i + k);
-            if ((cc & 0xC0) != 0x80) ok = false;
-            u = (u << 6) | (cc & 0x3F);
-        }
-        if (!ok) {
-            i++;
-            continue;
-        }
-        const int code = unicode_to_cp437(u);
-        if (code > 0) out.push_back(code);
-        i += need;
+        key_codes(t, out);
     }
-    pend_.erase(0, i);
 }
 
 }  // namespace dos::term

@@ -1,0 +1,91 @@
+// The terminal's input as tokens: the one grammar that both the keys (term_keys.h) and the
+// terminal's replies to the start-up questions (term_detect.h) are read in.
+//
+// The forms, as terminals send them:
+//   character  a UTF-8 character, or one control byte (C0 or DEL) as itself
+//   escape     ESC alone, or before a byte that begins no sequence of its (Alt+key): that
+//              byte is read on its own after it
+//   csi        ESC [, the parameter bytes 0x20-0x3F (a private marker < = > ? first, if any),
+//              a final byte 0x40-0x7E; also the console's ESC [ [ final
+//   ss3        ESC O and one byte 0x20-0x7E
+//   string     ESC and an introducer (APC _, DCS P, OSC ]), a body, then ST (ESC \) or BEL.
+//              Alt with the introducer's key sends the same two bytes, so they begin a string
+//              only before a byte that the terminals' strings begin with (string_leads)
+//   dropped    bytes that make nothing: a stray or broken UTF-8 byte, a sequence broken by a
+//              byte outside its form (that byte is read afresh after it), one longer than any
+//              this host reads (dropped whole, through its end, however many reads it takes)
+//
+// Bytes come in reads that may cut any token. A cut token is left in place until the rest
+// comes; its reader decides how long to wait and then gives it up, and the cut token is read
+// as though nothing followed: ESC alone, or ESC and one byte (ESC [, ESC _ ...), is the Esc
+// key and that byte typed after it; anything longer is dropped. A sequence broken by a byte
+// outside its form is read the same way, up to that byte. So the tokens never depend on
+// where the reads cut the bytes, only on when their reader gives up.
+//
+// A reader of keys and a reader of replies differ in one thing: how long a sequence may be
+// (a key's is short, a terminal's list of features is not); the scanner is told.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace dos::term {
+
+struct Token {
+    enum class Kind : uint8_t { none, character, escape, csi, ss3, string, dropped };
+    Kind kind = Kind::none;   // none: no bytes are left
+    bool cut = false;         // not ended yet: what it is so far, more bytes may end it
+    char32_t code = 0;        // character: its code point; csi, ss3: the final byte; string: the introducer
+    // Views of the scanner's bytes, good until more are added.
+    std::string_view params;  // csi: the bytes between ESC [ and the final; string: its body
+    std::string_view bytes;   // all of its bytes, as read
+
+    // csi: a private marker (< = > ?) or the console's [ before the parameters; else 0.
+    char marker() const {
+        const char m = params.empty() ? 0 : params[0];
+        return (m >= '<' && m <= '?') || m == '[' ? m : 0;
+    }
+};
+
+// The strings a terminal sends, by introducer and the bytes their bodies begin with: kitty's
+// graphics answers (APC G...), device reports (DCS 1 $ r ..., DCS > | ...), settings (OSC 11;...).
+struct StringLead {
+    char introducer;
+    const char* first;
+};
+inline constexpr StringLead string_leads[] = {{'_', "G"}, {'P', "0123456789>!"}, {']', "0123456789"}};
+
+class InputScanner {
+public:
+    enum class Skip : uint8_t { none, csi, string };   // inside a sequence too long to read
+    // The longest escape sequences read, in bytes: a key's, and a reply's (a terminal's
+    // device attributes list its features). Longer ones are dropped.
+    static constexpr size_t key_sequence = 16, reply_sequence = 128;
+    static constexpr size_t max_string = 4096;   // the longest string read
+
+    explicit InputScanner(size_t longest = key_sequence) : longest_(longest) {}
+    void set_longest(size_t longest) { longest_ = longest; }
+
+    void add(const char* bytes, size_t n);
+    // The next token, taken out of what was added; kind none when nothing is left. A cut
+    // token is left in place, unless give_up: then it is read as though nothing followed
+    // (and a sequence too long to read, being dropped through its end, has ended).
+    Token next(bool give_up = false);
+    // The token next() would give, taking nothing.
+    Token peek() const;
+    size_t left() const { return buf_.size() - pos_; }
+    std::string_view rest() const { return std::string_view(buf_).substr(pos_); }
+    // Inside a string too long to read, dropping it through its end.
+    bool in_long_string() const { return skip_ == Skip::string; }
+
+private:
+    Token scan(bool give_up, Skip& skip) const;
+    std::string buf_;
+    size_t pos_ = 0;
+    size_t longest_;
+    Skip skip_ = Skip::none;
+};
+
+}  // namespace dos::term
