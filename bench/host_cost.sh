@@ -46,12 +46,7 @@ echo "zavdemo paced, per cent of one processor over $secs s, median of $runs run
 
 # The window: one run on a fresh display of SIZE, prints "DEMO XSERVER".
 window_run() {
-  rm -f "$work/display"
-  Xvfb -noreset -displayfd 3 -screen 0 "${1}x24" -nolisten tcp 3>"$work/display" 2>/dev/null &
-  xvfb_pid=$!
-  n=0
-  while [ ! -s "$work/display" ] && [ "$n" -lt 100 ]; do sleep 0.1; n=$((n + 1)); done
-  DISPLAY=:$(cat "$work/display") && export DISPLAY
+  start_xvfb "$1" "$work" || { echo "- -"; return; }
   (cd "$bin" && exec ./zavdemo) >/dev/null 2>&1 </dev/null &
   demo_pid=$!
   sleep 2
@@ -66,6 +61,7 @@ window_run() {
 }
 
 if have Xvfb; then
+  . "$here/../tests/support/xvfb.sh"
   # The screen's size makes the window's first size: the largest 4:3 that fits.
   for size in 1280x1024:1280x960 640x540:640x480; do
     demo="" server=""
