@@ -409,6 +409,7 @@ private:
                 if (copy_) SDL_FreeSurface(copy_);
                 copy_ = SDL_CreateRGBSurfaceWithFormat(0, win->w, win->h, 32, SDL_PIXELFORMAT_ARGB8888);
                 if (!copy_) return;
+                SDL_SetSurfaceBlendMode(copy_, SDL_BLENDMODE_NONE);   // copied, never blended
                 redraw_ = true;
             }
             target = copy_;
