@@ -7,13 +7,15 @@
 # sharp where the host fits it, black around (tests/e2e/window_scale.py).
 #
 # Usage: sdl_scale.sh BIN_DIR. Exit 0 pass, 1 fail, 77 skipped (a tool is missing).
-# Needs (Debian): xvfb, xdotool, x11-apps (xwd), netpbm, python3; openbox for the second part.
+# Needs (Debian): xvfb, xdotool, x11-apps (xwd), x11-utils (xwininfo), netpbm, python3;
+# openbox and xprop for the second part.
 set -u
 
 bin=${1:?usage: sdl_scale.sh BIN_DIR}
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../support/tools.sh"
-need_tools sdl_scale Xvfb xdotool xwd xwdtopnm pnmdepth python3
+need_tools sdl_scale Xvfb xdotool xwd xwdtopnm xwininfo pamcut python3
+. "$here/recorder_frames.sh"   # window_shot
 [ -x "$bin/zavdemo" ] || { echo "sdl_scale: FAIL: no $bin/zavdemo"; exit 1; }
 bin=$(cd "$bin" && pwd)
 
@@ -25,9 +27,11 @@ cleanup() {
   [ -n "$demo_pid" ] && kill "$demo_pid" 2>/dev/null
   [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+  stop_watch
   rm -rf "$tmp"
 }
 trap cleanup EXIT
+watch_harness sdl_scale "${ZAV_HARNESS_SECONDS:-150}"
 trap 'exit 1' INT TERM HUP
 export SDL_AUDIODRIVER=dummy
 
@@ -40,6 +44,7 @@ fail() {
 start_demo() {
   (cd "$bin" && exec ./zavdemo) </dev/null >/dev/null 2>"$tmp/demo.err" &
   demo_pid=$!
+  started "$demo_pid"
   win=""
   n=0
   while [ -z "$win" ]; do
@@ -57,7 +62,7 @@ start_demo() {
 # demo a moment later.
 check() {
   for try in $(seq 10); do
-    xwd -id "$win" -silent 2>/dev/null | xwdtopnm 2>/dev/null | pnmdepth 255 >"$tmp/$1.ppm" &&
+    window_shot "$win" "$tmp/$1.ppm" &&
       python3 "$here/window_scale.py" "$tmp/$1.ppm" >"$tmp/$1.txt" 2>&1 && {
         echo "sdl_scale: $2: $(sed 's/^[^:]*: //' "$tmp/$1.txt")"
         return
@@ -86,6 +91,7 @@ demo_pid=""
 if command -v openbox >/dev/null 2>&1 && command -v xprop >/dev/null 2>&1; then
   openbox >"$tmp/wm.log" 2>&1 &
   wm_pid=$!
+  started "$wm_pid"
   n=0
   until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
     n=$((n + 1))
