@@ -61,6 +61,7 @@ window_run() {
 }
 
 if have Xvfb; then
+  . "$here/../tests/support/tools.sh"   # started, which start_xvfb calls
   . "$here/../tests/support/xvfb.sh"
   # The screen's size makes the window's first size: the largest 4:3 that fits.
   for size in 1280x1024:1280x960 640x540:640x480; do
