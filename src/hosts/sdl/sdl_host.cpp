@@ -1,10 +1,12 @@
 // The window host: SDL2 video, audio and keyboard behind the emulated PC.
 #include "hosts/sdl/sdl_host.h"
 #include "hosts/sdl/sdl_host_parts.h"
+#include "hosts/sdl/x11_size.h"
 
 #include "hosts/palette_pixels.h"
 #include "hosts/picture.h"
 #include "hosts/real_time_host.h"
+#include "hosts/scaled_picture.h"
 #include "hosts/scan_codes.h"
 
 #include "platform/dos.h"
@@ -159,10 +161,17 @@ void catch_display_loss(Shared& s) {
     if (set_error) set_error(on_display_error);
 }
 
-// The display thread owns everything SDL: the window, its events, the renderer and the
-// sound device. Presenting costs milliseconds (a software or emulated GL renderer under a
-// virtual display), which the program's loop must never wait for; the program's thread
-// only hands over a copy of the frame buffer now and then and picks up keys.
+// The display thread owns everything SDL: the window, its events, its pixels and the sound
+// device. Presenting can cost milliseconds (a display far away, or the first picture of a
+// large window), which the program's loop must never wait for; the program's thread only
+// hands over a copy of the frame buffer now and then and picks up keys.
+//
+// The window's pixels are SDL's window surface, which the host scales the picture into
+// itself; a new frame redraws and sends only the parts that changed, so that a frame in
+// which the model turns and a message moves costs a few of the window's rows, not all of
+// its 5 MB. No renderer: on a display without a graphics card SDL's renderers (the OpenGL
+// one through a software rasteriser, or its own software one) clear, scale and send the
+// whole window every picture.
 class Display {
 public:
     explicit Display(Shared& s, std::atomic<unsigned>& tone) : s_(s), tone_(tone) {}
@@ -184,6 +193,8 @@ public:
 
 private:
     bool open(std::string& why) {
+        // Where the surface is a texture (displays without pixels of their own to write,
+        // such as Wayland's), it is drawn sharp.
         SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
         // A window on a desktop only: SDL's console drivers would take over the terminal
@@ -195,19 +206,18 @@ private:
             return false;
         }
         sdl_open_ = true;
+        // On X the window's own image (shared memory where the server offers it) takes the
+        // changed rectangles alone; SDL would otherwise put an OpenGL texture behind the
+        // surface, sent whole every picture.
+        const char* driver = SDL_GetCurrentVideoDriver();
+        if (driver && std::strcmp(driver, "x11") == 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         const Rect first = first_size();
         window_ = SDL_CreateWindow(dos::title(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, first.w, first.h,
                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI);
-        if (window_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
-        if (window_ && !renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-        if (renderer_)
-            texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                         screen_width, screen_height);
-        if (!texture_) {
+        if (!window_ || !SDL_GetWindowSurface(window_)) {
             why = sdl_error();
             return false;
         }
-        SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
         SDL_StartTextInput();
         catch_display_loss(s_);
         return true;
@@ -249,12 +259,10 @@ private:
 
     void close() {
         if (audio_) SDL_CloseAudioDevice(audio_);
-        if (texture_) SDL_DestroyTexture(texture_);
-        if (renderer_) SDL_DestroyRenderer(renderer_);
+        if (copy_) SDL_FreeSurface(copy_);
         if (window_) SDL_DestroyWindow(window_);
         audio_ = 0;
-        texture_ = nullptr;
-        renderer_ = nullptr;
+        copy_ = nullptr;
         window_ = nullptr;
         if (sdl_open_) SDL_Quit();
         sdl_open_ = false;
@@ -263,7 +271,7 @@ private:
     void loop() {
         uint64_t seen = ~uint64_t{0};
         uint64_t next_present = 0;
-        bool dirty = true, shown = false;
+        bool dirty = true, shown = false;   // dirty: a new picture, or the window drawn anew
         uint64_t frame_until = 0;   // while the window manager may still frame the window
         for (;;) {
             const uint64_t now = mono_us();
@@ -279,7 +287,7 @@ private:
                 if (s_.show && !shown) {
                     SDL_ShowWindow(window_);
                     frame_until = now + frame_wait_us;
-                    shown = dirty = true;
+                    shown = dirty = redraw_ = true;
                 }
                 if (frame_until && (fit_frame() || now >= frame_until)) frame_until = 0;
                 if (s_.picture.seq != seen) {
@@ -307,7 +315,8 @@ private:
             return false;
         case SDL_WINDOWEVENT:
             if (ev.window.event == SDL_WINDOWEVENT_CLOSE) set_closed();
-            return true;   // resized, exposed, ...
+            redraw_ = true;   // resized, exposed, ...: all of the window again
+            return true;
         case SDL_KEYDOWN: {
             const SDL_Keycode sym = ev.key.keysym.sym;
             if ((sym == SDLK_RETURN || sym == SDLK_KP_ENTER) && (ev.key.keysym.mod & KMOD_ALT)) {
@@ -389,33 +398,85 @@ private:
         d->phase_ = phase;
     }
 
+    // The new picture where it differs from the window's, or all of the window (redraw_).
     void present() {
-        void* pixels = nullptr;
-        int pitch = 0;
-        if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return;
-        PalettePixels(pal_, argb8888).frame(fb_, pixels, static_cast<size_t>(pitch));
-        SDL_UnlockTexture(texture_);
-        int w = 0, h = 0;
-        SDL_GetRendererOutputSize(renderer_, &w, &h);
-        const Rect r = fit_picture(w, h);
-        const SDL_Rect dst{r.x, r.y, r.w, r.h};
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-        SDL_RenderClear(renderer_);
-        SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
-        SDL_RenderPresent(renderer_);
+        SDL_Surface* win = SDL_GetWindowSurface(window_);   // made anew when the size changed
+        if (!win || win->w <= 0 || win->h <= 0) return;
+        // A surface of another pixel size is drawn through a copy of 32-bit pixels.
+        SDL_Surface* target = win;
+        if (win->format->BytesPerPixel != 4) {
+            if (!copy_ || copy_->w != win->w || copy_->h != win->h) {
+                if (copy_) SDL_FreeSurface(copy_);
+                copy_ = SDL_CreateRGBSurfaceWithFormat(0, win->w, win->h, 32, SDL_PIXELFORMAT_ARGB8888);
+                if (!copy_) return;
+                SDL_SetSurfaceBlendMode(copy_, SDL_BLENDMODE_NONE);   // copied, never blended
+                redraw_ = true;
+            }
+            target = copy_;
+        }
+        if (redraw_) {
+            // Where the X window is smaller than the surface (full screen that nobody
+            // granted), the picture goes into what the window shows.
+            area_w_ = win->w;
+            area_h_ = win->h;
+            int xw = 0, xh = 0;
+            if (x11_window_size(window_, xw, xh)) {
+                if (xw < area_w_) area_w_ = xw;
+                if (xh < area_h_) area_h_ = xh;
+            }
+        }
+        const Rect box = fit_picture(area_w_ < win->w ? area_w_ : win->w, area_h_ < win->h ? area_h_ : win->h);
+        const Rect& was = scaled_.box();
+        if (box.x != was.x || box.y != was.y || box.w != was.w || box.h != was.h) {
+            scaled_.place(box);
+            redraw_ = true;
+        }
+        Rect parts[change_bands];
+        int n = 0;
+        if (redraw_ || std::memcmp(pal_, on_screen_pal_, sizeof pal_) != 0) parts[n++] = Rect{0, 0, screen_width, screen_height};
+        else n = changed_parts(on_screen_, fb_, parts);
+        std::memcpy(on_screen_, fb_, sizeof fb_);
+        std::memcpy(on_screen_pal_, pal_, sizeof pal_);
+        if (n == 0 && !redraw_) return;
+
+        const SDL_PixelFormat* f = target->format;
+        const PalettePixels px(pal_, PixelFormat{f->Rshift, f->Gshift, f->Bshift});
+        if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
+        if (redraw_) SDL_FillRect(target, nullptr, SDL_MapRGB(f, 0, 0, 0));   // the bars beside the picture
+        SDL_Rect sent[change_bands];
+        for (int i = 0; i < n; i++) {
+            const Rect r = scaled_.draw(fb_, px, parts[i], target->pixels, static_cast<size_t>(target->pitch));
+            sent[i] = SDL_Rect{r.x, r.y, r.w, r.h};
+        }
+        if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+        if (redraw_) {
+            n = 1;
+            sent[0] = SDL_Rect{0, 0, win->w, win->h};
+        }
+        if (target != win)
+            for (int i = 0; i < n; i++) {
+                SDL_Rect to = sent[i];
+                SDL_BlitSurface(copy_, &sent[i], win, &to);
+            }
+        SDL_UpdateWindowSurfaceRects(window_, sent, n);
+        redraw_ = false;
     }
 
     Shared& s_;
     std::atomic<unsigned>& tone_;
     SDL_Window* window_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
-    SDL_Texture* texture_ = nullptr;
+    SDL_Surface* copy_ = nullptr;   // the 32-bit pixels of a window surface of another size
     SDL_AudioDeviceID audio_ = 0;
     bool sdl_open_ = false;
     bool audio_tried_ = false;
     double phase_ = 0;   // audio thread only
-    uint8_t fb_[frame_bytes] = {};
+    uint8_t fb_[frame_bytes] = {};   // the picture last handed over
     Rgb pal_[256] = {};
+    uint8_t on_screen_[frame_bytes] = {};   // the picture the window shows
+    Rgb on_screen_pal_[256] = {};
+    bool redraw_ = true;   // the window's pixels are to be drawn whole: shown, resized, exposed
+    int area_w_ = 0, area_h_ = 0;   // the pixels of the window that show, found at a redraw
+    ScaledPicture scaled_;
 };
 
 // The program's side: pacing, the hand-over of pictures and keys, waits.
