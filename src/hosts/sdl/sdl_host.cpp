@@ -402,18 +402,35 @@ private:
     void present() {
         SDL_Surface* win = SDL_GetWindowSurface(window_);   // made anew when the size changed
         if (!win || win->w <= 0 || win->h <= 0) return;
-        // A surface of another pixel size is drawn through a copy of 32-bit pixels.
-        SDL_Surface* target = win;
-        if (win->format->BytesPerPixel != 4) {
-            if (!copy_ || copy_->w != win->w || copy_->h != win->h) {
-                if (copy_) SDL_FreeSurface(copy_);
-                copy_ = SDL_CreateRGBSurfaceWithFormat(0, win->w, win->h, 32, SDL_PIXELFORMAT_ARGB8888);
-                if (!copy_) return;
-                SDL_SetSurfaceBlendMode(copy_, SDL_BLENDMODE_NONE);   // copied, never blended
-                redraw_ = true;
-            }
-            target = copy_;
+        SDL_Surface* target = drawing_surface(win);
+        if (!target) return;
+        place_picture(win);
+        Rect parts[change_bands];
+        int n = 0;
+        if (redraw_ || std::memcmp(pal_, on_screen_pal_, sizeof pal_) != 0) parts[n++] = Rect{0, 0, screen_width, screen_height};
+        else n = changed_parts(on_screen_, fb_, parts);
+        std::memcpy(on_screen_, fb_, sizeof fb_);
+        std::memcpy(on_screen_pal_, pal_, sizeof pal_);
+        if (n == 0 && !redraw_) return;
+        if (send_parts(win, target, parts, n)) redraw_ = false;
+    }
+
+    // The surface to draw into: the window's, or a copy of 32-bit pixels for a surface of
+    // another pixel size (nullptr when it cannot be made).
+    SDL_Surface* drawing_surface(SDL_Surface* win) {
+        if (win->format->BytesPerPixel == 4) return win;
+        if (!copy_ || copy_->w != win->w || copy_->h != win->h) {
+            if (copy_) SDL_FreeSurface(copy_);
+            copy_ = SDL_CreateRGBSurfaceWithFormat(0, win->w, win->h, 32, SDL_PIXELFORMAT_ARGB8888);
+            if (!copy_) return nullptr;
+            SDL_SetSurfaceBlendMode(copy_, SDL_BLENDMODE_NONE);   // copied, never blended
+            redraw_ = true;
         }
+        return copy_;
+    }
+
+    // Where the picture goes in the window; a new place is drawn whole.
+    void place_picture(SDL_Surface* win) {
         if (redraw_) {
             // Where the X window is smaller than the surface (full screen that nobody
             // granted), the picture goes into what the window shows.
@@ -431,17 +448,15 @@ private:
             scaled_.place(box);
             redraw_ = true;
         }
-        Rect parts[change_bands];
-        int n = 0;
-        if (redraw_ || std::memcmp(pal_, on_screen_pal_, sizeof pal_) != 0) parts[n++] = Rect{0, 0, screen_width, screen_height};
-        else n = changed_parts(on_screen_, fb_, parts);
-        std::memcpy(on_screen_, fb_, sizeof fb_);
-        std::memcpy(on_screen_pal_, pal_, sizeof pal_);
-        if (n == 0 && !redraw_) return;
+    }
 
+    // Draws the n parts of the frame buffer into target, scaled, and shows them in the window
+    // (all of it, with the bars beside the picture, on a redraw); false when the surface
+    // cannot be drawn into now.
+    bool send_parts(SDL_Surface* win, SDL_Surface* target, const Rect* parts, int n) {
         const SDL_PixelFormat* f = target->format;
         const PalettePixels px(pal_, PixelFormat{f->Rshift, f->Gshift, f->Bshift});
-        if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
+        if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return false;
         if (redraw_) SDL_FillRect(target, nullptr, SDL_MapRGB(f, 0, 0, 0));   // the bars beside the picture
         SDL_Rect sent[change_bands];
         for (int i = 0; i < n; i++) {
@@ -459,7 +474,7 @@ private:
                 SDL_BlitSurface(copy_, &sent[i], win, &to);
             }
         SDL_UpdateWindowSurfaceRects(window_, sent, n);
-        redraw_ = false;
+        return true;
     }
 
     Shared& s_;
