@@ -4,6 +4,9 @@
 //
 //   F:FILE.png   write the screen at frame F (the F-th kbhit() of the program), twice the size
 //   F:K          type key K at frame F: a character, esc, enter, or ext:NN (0, then scan code NN)
+//   F:mouse:X,Y,B  put the mouse at picture pixel X,Y at frame F, buttons B held (1 left,
+//                2 right, 4 middle)
+//   pointer      draw the mouse pointer into the pictures, while the program shows it
 //
 // Time moves on 1/70 s a frame. After the last item the recorder types Esc, and whenever the
 // program waits for a key that nobody scripted it types Esc too, so the run always ends.
@@ -29,6 +32,7 @@ struct Item {
 struct Script {
     std::vector<Item> items;
     unsigned long last = 0;
+    bool pointer = false;
 };
 
 Script& script() {
@@ -55,12 +59,18 @@ void on_frame(unsigned long frame, void*) {
     dos::headless::advance_ms(frame % 7 == 0 ? 14 : 15);   // 70 frames a second, near enough
     for (const Item& item : script().items) {
         if (item.frame != frame) continue;
+        if (item.what.rfind("mouse:", 0) == 0) {
+            int x = 0, y = 0, buttons = 0;
+            std::sscanf(item.what.c_str() + 6, "%d,%d,%d", &x, &y, &buttons);
+            dos::headless::push_mouse(x, y, buttons);
+            continue;
+        }
         if (!ends_with(item.what, ".png")) {
             type(item.what);
             continue;
         }
         std::string error;
-        if (!dos::headless::write_png(item.what, 2, &error)) {
+        if (!dos::headless::write_png(item.what, 2, &error, script().pointer)) {
             std::fprintf(stderr, "record: %s\n", error.c_str());
             std::_Exit(1);
         }
@@ -78,10 +88,14 @@ dos::Host* dos::boot_host() {
         std::istringstream in(env);
         std::string word;
         while (in >> word) {
+            if (word == "pointer") {
+                script().pointer = true;
+                continue;
+            }
             const size_t colon = word.find(':');
             const unsigned long frame = std::strtoul(word.c_str(), nullptr, 10);
             if (colon == std::string::npos || frame == 0 || colon + 1 == word.size()) {
-                std::fprintf(stderr, "record: bad item '%s' in ZAV_RECORD (F:FILE.png or F:KEY)\n",
+                std::fprintf(stderr, "record: bad item '%s' in ZAV_RECORD (F:FILE.png, F:KEY, F:mouse:X,Y,B or pointer)\n",
                              word.c_str());
                 std::exit(2);
             }

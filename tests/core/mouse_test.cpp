@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -172,6 +173,38 @@ TEST_F(Mouse, FrameBufferUntouched) {
     }
     dos::mouse_hide();
     EXPECT_EQ(std::vector<uint8_t>(fb, fb + dos::frame_bytes), before);
+}
+
+// The headless host's pictures draw the pointer only when asked, only while it is shown, tip
+// at the driver's position, scaled with the picture and cut at its edges.
+TEST_F(Mouse, PicturesDrawThePointerOnlyWhenAskedAndShown) {
+    dos::set_video_mode(0x13);
+    std::fill_n(dos::video_memory(), dos::frame_bytes, uint8_t{1});   // blue: neither black nor white
+    const std::vector<uint8_t> plain = dos::headless::capture_rgb(2);
+    auto rgb_at = [](const std::vector<uint8_t>& pic, unsigned scale, int x, int y) {
+        const size_t i = (static_cast<size_t>(y) * 320 * scale + x) * 3;
+        return (pic[i] << 16) | (pic[i + 1] << 8) | pic[i + 2];
+    };
+    dos::post_mouse(90, 40, 0);
+    EXPECT_TRUE(dos::headless::capture_rgb(2, true) == plain) << "drawn before the program reset the mouse";
+    dos::mouse_reset();
+    dos::post_mouse(100, 50, 0);
+    EXPECT_TRUE(dos::headless::capture_rgb(2, true) == plain) << "drawn while hidden";
+    dos::mouse_show();
+    const std::vector<uint8_t> with = dos::headless::capture_rgb(2, true);
+    EXPECT_TRUE(dos::headless::capture_rgb(2) == plain) << "drawn when not asked";
+    struct Case { int x, y; int rgb; } cases[] = {
+        {200, 100, 0x000000}, {201, 101, 0x000000},   // the tip, scale 2: black
+        {202, 104, 0xFFFFFF}, {203, 105, 0xFFFFFF},   // (101, 52): white inside
+        {199, 100, 0x0000AA}, {202, 100, 0x0000AA},   // left of and beside the tip: the picture
+        {218, 100, 0x0000AA}, {200, 130, 0x0000AA},   // past its width and height
+    };
+    for (const Case& c : cases) EXPECT_EQ(rgb_at(with, 2, c.x, c.y), c.rgb) << c.x << "," << c.y;
+    dos::post_mouse(319, 199, 0);   // only the tip is left inside
+    const std::vector<uint8_t> corner = dos::headless::capture_rgb(1, true);
+    EXPECT_EQ(rgb_at(corner, 1, 319, 199), 0x000000);
+    EXPECT_EQ(rgb_at(corner, 1, 318, 199), 0x0000AA);
+    for (uint8_t v : dos::headless::capture_raw()) ASSERT_EQ(v, 1);
 }
 
 }  // namespace

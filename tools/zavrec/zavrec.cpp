@@ -1,11 +1,15 @@
 // zavrec: runs the demonstration program unchanged on the headless host and writes pictures
 // of chosen frames.
 //
-//   zavrec [--fps N] [--key F:K]... [--png F:FILE]... [--raw F:FILE]...
-//          [--gif FILE [--from F] [--to G]] [--scale S] [--strict] [--isa NAME]
+//   zavrec [--fps N] [--key F:K]... [--mouse F:X,Y,B]... [--png F:FILE]... [--raw F:FILE]...
+//          [--gif FILE [--from F] [--to G]] [--scale S] [--pointer] [--strict] [--isa NAME]
 //
 // F is a frame number (1 = the loop's first pass) or `end` (the statistics window, shown
 // while the program waits for its final key). K is a character, or esc, enter, 0xNN, ext:NN.
+// A mouse event puts the pointing device at picture pixel X,Y with buttons B held (bits: 1
+// left, 2 right, 4 middle); a program that has not reset the mouse takes no notice. The
+// pointer is drawn into the PNG and GIF pictures only with --pointer, and only while the
+// program shows it; --raw is always the frame buffer alone.
 // Virtual time advances 1/N second per frame (default 70). After the last scripted event the
 // recorder quits the demo itself and supplies the final key. The last line printed is
 // `frames=N ticks=T`, the program's own counts. The font and the model are found as the demo
@@ -13,6 +17,8 @@
 // windows' passes of that instruction set (reference, sse2, avx2, avx512) instead of the
 // widest the processor has.
 #include "gif_writer.h"
+
+#include "hosts/pointer.h"
 
 #include "demo/demo.h"
 #include "hosts/headless/headless.h"
@@ -33,16 +39,19 @@ namespace {
 constexpr unsigned long END = 0;   // the frame number that stands for `end`
 
 struct Key { unsigned long frame; std::vector<int> codes; };
+struct MouseEvent { unsigned long frame; int x, y, buttons; };
 struct Shot { unsigned long frame; std::string path; bool png; };
 
 struct Options {
     unsigned fps = 70;
     unsigned scale = 1;
     std::vector<Key> keys;
+    std::vector<MouseEvent> mouse;
     std::vector<Shot> shots;
     std::string gif;
     unsigned long gif_from = 1, gif_to = 0;   // 0: to the end of the loop
     bool strict = false;
+    bool pointer = false;
 };
 
 struct Run {
@@ -52,24 +61,29 @@ struct Run {
     GifWriter gif;
     std::vector<std::string> errors;
     bool in_loop = true;
+    std::vector<uint8_t> gif_picture;   // the frame with the pointer drawn in, for --pointer
 };
 
 const char usage_text[] =
-    "usage: zavrec [--fps N] [--key F:K]... [--png F:FILE]... [--raw F:FILE]...\n"
-    "              [--gif FILE [--from F] [--to G]] [--scale S] [--strict]\n"
-    "              [--isa NAME]\n"
+    "usage: zavrec [--fps N] [--key F:K]... [--mouse F:X,Y,B]... [--png F:FILE]...\n"
+    "              [--raw F:FILE]... [--gif FILE [--from F] [--to G]] [--scale S]\n"
+    "              [--pointer] [--strict] [--isa NAME]\n"
     "\n"
     "Runs the demo on a virtual clock and writes pictures of chosen frames.\n"
     "  F             a frame number from 1 (the loop's first pass), or 'end' (the\n"
     "                statistics window)\n"
     "  --key F:K     a key at frame F: a character, esc, enter, 0xNN or ext:NN\n"
     "                (0, then NN)\n"
+    "  --mouse F:X,Y,B  the mouse at picture pixel X,Y (0-319, 0-199) at frame F,\n"
+    "                buttons B held (0-7: 1 left, 2 right, 4 middle)\n"
     "  --png F:FILE  the screen at frame F as a PNG of 320x200 times --scale\n"
     "  --raw F:FILE  the screen at frame F as its 64,000 palette indices, by rows\n"
     "  --gif FILE    frames --from F (default 1) --to G (default: the end of the\n"
     "                loop) as a GIF\n"
     "  --fps N       virtual frames a second (default 70)\n"
     "  --scale S     picture scale, 1 to 16 (default 1)\n"
+    "  --pointer     draw the mouse pointer into the PNG and GIF pictures while the\n"
+    "                program shows it (never into --raw)\n"
     "  --strict      fail (status 1) when the font or the model is missing or does\n"
     "                not load\n"
     "  --isa NAME    the pixel windows' instruction set: reference, sse2, avx2 or\n"
@@ -107,6 +121,16 @@ std::vector<int> parse_key(const std::string& k) {
     usage("bad key '" + k + "' (a character, esc, enter, 0xNN or ext:NN)");
 }
 
+// "X,Y,B" at frame f.
+MouseEvent parse_mouse(unsigned long f, const std::string& m) {
+    const size_t a = m.find(','), b = a == std::string::npos ? a : m.find(',', a + 1);
+    if (b == std::string::npos || m.find(',', b + 1) != std::string::npos)
+        usage("--mouse wants F:X,Y,BUTTONS, got '" + m + "'");
+    return {f, static_cast<int>(parse_number(m.substr(0, a), "mouse x", 0, dos::screen_width - 1)),
+            static_cast<int>(parse_number(m.substr(a + 1, b - a - 1), "mouse y", 0, dos::screen_height - 1)),
+            static_cast<int>(parse_number(m.substr(b + 1), "mouse buttons", 0, 7))};
+}
+
 // "F:REST" -> frame and rest.
 std::pair<unsigned long, std::string> split(const std::string& arg, const char* flag) {
     const size_t colon = arg.find(':');
@@ -123,6 +147,7 @@ const option long_options[] = {
     {"raw", required_argument, nullptr, 'r'},  {"gif", required_argument, nullptr, 'g'},
     {"from", required_argument, nullptr, 'F'}, {"to", required_argument, nullptr, 'T'},
     {"strict", no_argument, nullptr, 'S'},     {"isa", required_argument, nullptr, 'i'},
+    {"mouse", required_argument, nullptr, 'm'}, {"pointer", no_argument, nullptr, 'P'},
     {"help", no_argument, nullptr, 'h'},
     {nullptr, 0, nullptr, 0},
 };
@@ -145,6 +170,13 @@ Options parse(int argc, char** argv) {
             o.keys.push_back({f, parse_key(k)});
             break;
         }
+        case 'm': {
+            auto [f, m] = split(optarg, "--mouse");
+            if (f == END) usage("--mouse at 'end' is not possible: the loop has ended by then");
+            o.mouse.push_back(parse_mouse(f, m));
+            break;
+        }
+        case 'P': o.pointer = true; break;
         case 'p':
         case 'r': {
             auto [f, path] = split(optarg, flag.c_str());
@@ -183,16 +215,39 @@ void take_shots(Run& run, unsigned long frame) {
     for (const Shot& s : run.opt.shots) {
         if (s.frame != frame) continue;
         std::string err;
-        const bool ok = s.png ? dos::headless::write_png(s.path, run.opt.scale, &err)
+        const bool ok = s.png ? dos::headless::write_png(s.path, run.opt.scale, &err, run.opt.pointer)
                               : dos::headless::write_raw(s.path, &err);
         if (!ok) run.errors.push_back(err);
     }
 }
 
+// The palette entry nearest to c, for the pointer's two colours in a GIF of palette indices.
+uint8_t nearest(const dos::Rgb* pal, dos::Rgb c) {
+    auto d = [](int a, int b) { return (a - b) * (a - b); };
+    int best = 0, best_d = 1 << 30;
+    for (int i = 0; i < 256; i++) {
+        const int e = d(pal[i].r, c.r) + d(pal[i].g, c.g) + d(pal[i].b, c.b);
+        if (e < best_d) best = i, best_d = e;
+    }
+    return static_cast<uint8_t>(best);
+}
+
+// The GIF's picture: the frame buffer, or a copy with the pointer in it.
+const uint8_t* gif_source(Run& run) {
+    const dos::MousePointer p = dos::mouse_pointer();
+    if (!run.opt.pointer || !p.shown) return dos::video_memory();
+    run.gif_picture.assign(dos::video_memory(), dos::video_memory() + dos::frame_bytes);
+    const uint8_t black = nearest(dos::palette(), {0, 0, 0}), white = nearest(dos::palette(), {255, 255, 255});
+    dos::each_pointer_pixel(p, [&](int x, int y, bool w) {
+        run.gif_picture[static_cast<size_t>(y) * dos::screen_width + x] = w ? white : black;
+    });
+    return run.gif_picture.data();
+}
+
 void gif_frame(Run& run) {
     if (!run.gif.is_open()) return;
     std::string err;
-    if (!run.gif.add_frame(dos::video_memory(), dos::palette(), err)) {
+    if (!run.gif.add_frame(gif_source(run), dos::palette(), err)) {
         run.errors.push_back(err);
         run.gif.close(err);
     }
@@ -206,6 +261,8 @@ void on_frame(unsigned long frame, void* ctx) {
     for (const Key& k : o.keys)
         if (k.frame == frame)
             for (int c : k.codes) dos::headless::push_key(c);
+    for (const MouseEvent& m : o.mouse)
+        if (m.frame == frame) dos::headless::push_mouse(m.x, m.y, m.buttons);
     // Past the script: quit, one key a pass (a first one may only close the help window).
     if (frame > run.last_event && !dos::key_queued()) dos::headless::push_key('q');
     // The next pass happens 1/fps second later.
@@ -243,6 +300,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     for (const Key& k : run.opt.keys) run.last_event = std::max(run.last_event, k.frame);
+    for (const MouseEvent& m : run.opt.mouse) run.last_event = std::max(run.last_event, m.frame);
     for (const Shot& s : run.opt.shots) run.last_event = std::max(run.last_event, s.frame);
     if (!run.opt.gif.empty()) {
         run.last_event = std::max(run.last_event, run.opt.gif_to == END ? run.opt.gif_from : run.opt.gif_to);
