@@ -4,6 +4,7 @@
 
 #include "hosts/palette_pixels.h"
 #include "hosts/picture.h"
+#include "hosts/pointer.h"
 #include "hosts/real_time_host.h"
 #include "hosts/scan_codes.h"
 
@@ -91,12 +92,21 @@ constexpr int16_t audio_level = 4000;   // a quarter of full scale: a speaker, n
 constexpr uint64_t frame_us = 14000;    // about 70 pictures a second
 constexpr uint64_t frame_wait_us = 1000000;   // how long a window manager may take to frame
 
+// The pointing device as the window saw it: a picture pixel and the buttons held.
+struct MouseMove {
+    int x, y, buttons;
+    bool move_only;   // the buttons are those of the one before
+};
+constexpr size_t mouse_moves_limit = 64;   // beyond it, each takes the last one's place
+
 // What the program's thread and the display thread share, under one lock.
 struct Shared {
     std::mutex m;
     std::condition_variable cv;   // keys came, the window closed, or start-up finished
     Picture picture;
     std::vector<int> keys;
+    std::vector<MouseMove> mouse;   // for post_mouse(), in the order they came
+    MousePointer pointer;           // where the program's driver shows its pointer
     bool show = false;            // graphics mode: the window is to be seen
     bool stop = false;            // the display is to close and its thread to end
     bool closed = false;          // the user closed the window
@@ -288,7 +298,12 @@ private:
                     std::memcpy(pal_, s_.picture.pal, sizeof pal_);
                     dirty = true;
                 }
+                if (s_.pointer != pointer_) {
+                    pointer_ = s_.pointer;
+                    dirty = true;
+                }
             }
+            show_system_pointer();
             if (tone_.load(std::memory_order_relaxed) && !audio_tried_) open_audio();
             const uint64_t t = mono_us();
             if (shown && dirty && t >= next_present) {
@@ -321,6 +336,17 @@ private:
             push_keys(k.code, k.count);
             return false;
         }
+        case SDL_MOUSEMOTION: mouse_at(ev.motion.x, ev.motion.y); return false;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            const int bit = ev.button.button == SDL_BUTTON_LEFT     ? mouse_left
+                            : ev.button.button == SDL_BUTTON_RIGHT  ? mouse_right
+                            : ev.button.button == SDL_BUTTON_MIDDLE ? mouse_middle
+                                                                    : 0;
+            buttons_ = ev.type == SDL_MOUSEBUTTONDOWN ? buttons_ | bit : buttons_ & ~bit;
+            mouse_at(ev.button.x, ev.button.y);
+            return false;
+        }
         case SDL_TEXTINPUT: {
             int codes[SDL_TEXTINPUTEVENT_TEXT_SIZE];
             int n = 0;
@@ -344,6 +370,39 @@ private:
             s_.keys.insert(s_.keys.end(), codes, codes + n);
         }
         s_.cv.notify_all();
+    }
+
+    // The pointing device at window point (x, y): the picture pixel under it, through the fit
+    // that present() draws with (the renderer's pixels may be more than the window's points).
+    void mouse_at(int x, int y) {
+        int ww = 0, wh = 0, rw = 0, rh = 0;
+        SDL_GetWindowSize(window_, &ww, &wh);
+        SDL_GetRendererOutputSize(renderer_, &rw, &rh);
+        if (ww <= 0 || wh <= 0) return;
+        const Point p = picture_pixel(fit_picture(rw, rh), x * rw / ww, y * rh / wh);
+        over_picture_ = p.x >= 0 && p.y >= 0 && p.x < static_cast<int>(screen_width) &&
+                        p.y < static_cast<int>(screen_height);
+        {
+            std::lock_guard<std::mutex> lock(s_.m);
+            std::vector<MouseMove>& q = s_.mouse;
+            const MouseMove m{p.x, p.y, buttons_, buttons_ == queued_buttons_};
+            queued_buttons_ = buttons_;
+            // Moves after moves: the latest place is what counts. A press or a release stays
+            // where it happened.
+            if (!q.empty() && ((m.move_only && q.back().move_only) || q.size() >= mouse_moves_limit))
+                q.back() = m;
+            else
+                q.push_back(m);
+        }
+        show_system_pointer();
+    }
+
+    // The system's pointer is hidden over the picture while the program shows its own.
+    void show_system_pointer() {
+        const bool hide = pointer_.shown && over_picture_;
+        if (hide == system_pointer_hidden_) return;
+        system_pointer_hidden_ = hide;
+        SDL_ShowCursor(hide ? SDL_DISABLE : SDL_ENABLE);
     }
 
     void set_closed() {
@@ -394,6 +453,11 @@ private:
         int pitch = 0;
         if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return;
         PalettePixels(pal_, argb8888).frame(fb_, pixels, static_cast<size_t>(pitch));
+        // The pointer over the copy, as a hardware cursor: the frame buffer never holds it.
+        each_pointer_pixel(pointer_, [&](int x, int y, bool white) {
+            auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + y * pitch);
+            row[x] = white ? 0xFFFFFFFFu : 0xFF000000u;
+        });
         SDL_UnlockTexture(texture_);
         int w = 0, h = 0;
         SDL_GetRendererOutputSize(renderer_, &w, &h);
@@ -416,6 +480,11 @@ private:
     double phase_ = 0;   // audio thread only
     uint8_t fb_[frame_bytes] = {};
     Rgb pal_[256] = {};
+    MousePointer pointer_;                 // the program's pointer, as last handed over
+    int buttons_ = 0;                      // the mouse buttons held, as MouseButton bits
+    int queued_buttons_ = 0;               // those of the last move queued
+    bool over_picture_ = false;            // the system's pointer is over the picture
+    bool system_pointer_hidden_ = false;
 };
 
 // The program's side: pacing, the hand-over of pictures and keys, waits.
@@ -517,10 +586,14 @@ private:
         {
             std::lock_guard<std::mutex> lock(shared_.m);
             keys_.swap(shared_.keys);
+            mouse_.swap(shared_.mouse);
             closed = shared_.closed;
         }
         for (int c : keys_) post_key(c);
         keys_.clear();
+        for (const MouseMove& m : mouse_) post_mouse(m.x, m.y, m.buttons);
+        mouse_.clear();
+        hand_over_pointer();
         if (closed) {
             // Closing the window ends the program: the display is given back first.
             leave();
@@ -528,11 +601,27 @@ private:
         }
     }
 
+    // The display draws the program's pointer where and while its driver says.
+    void hand_over_pointer() {
+        const MousePointer p = mouse_pointer();
+        if (p == pointer_) return;
+        pointer_ = p;
+        {
+            std::lock_guard<std::mutex> lock(shared_.m);
+            shared_.pointer = p;
+        }
+        SDL_Event wake{};
+        wake.type = SDL_USEREVENT;
+        SDL_PushEvent(&wake);
+    }
+
     Shared shared_;
     std::atomic<unsigned> tone_hz_{0};
     std::unique_ptr<Display> display_;
     std::thread thread_;
     std::vector<int> keys_;
+    std::vector<MouseMove> mouse_;
+    MousePointer pointer_;   // as last handed to the display
 };
 
 }  // namespace
