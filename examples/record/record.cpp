@@ -94,12 +94,15 @@ dos::Host* dos::boot_host() {
             }
             const size_t colon = word.find(':');
             const unsigned long frame = std::strtoul(word.c_str(), nullptr, 10);
-            if (colon == std::string::npos || frame == 0 || colon + 1 == word.size()) {
-                std::fprintf(stderr, "record: bad item '%s' in ZAV_RECORD (F:FILE.png, F:KEY, F:mouse:X,Y,B or pointer)\n",
-                             word.c_str());
+            int x, y, buttons;
+            const std::string what = colon == std::string::npos ? "" : word.substr(colon + 1);
+            if (colon == std::string::npos || frame == 0 || what.empty() ||
+                (what.rfind("mouse:", 0) == 0 && std::sscanf(what.c_str() + 6, "%d,%d,%d", &x, &y, &buttons) != 3)) {
+                std::fprintf(stderr, "record: bad item '%s' in ZAV_RECORD "
+                             "(F:FILE.png, F:KEY, F:mouse:X,Y,B or pointer)\n", word.c_str());
                 std::exit(2);
             }
-            script().items.push_back({frame, word.substr(colon + 1)});
+            script().items.push_back({frame, what});
             if (frame > script().last) script().last = frame;
         }
     }
