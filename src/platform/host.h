@@ -129,9 +129,11 @@ struct MousePointer {
     int x = 0;            ///< the pointer's tip, in picture pixels: 0-319
     int y = 0;            ///< 0-199
 };
+/// The same pointer, shown the same.
 inline bool operator==(const MousePointer& a, const MousePointer& b) {
     return a.reset == b.reset && a.shown == b.shown && a.x == b.x && a.y == b.y;
 }
+/// Not the same pointer, or not shown the same.
 inline bool operator!=(const MousePointer& a, const MousePointer& b) { return !(a == b); }
 /// The pointer as the host should show it now.
 MousePointer mouse_pointer();
