@@ -39,15 +39,7 @@ unset WAYLAND_DISPLAY
 
 (cd "$bin" && exec ./desk) >"$tmp/desk.log" 2>&1 </dev/null &
 desk_pid=$!
-n=0
-wid=""
-while [ -z "$wid" ]; do
-  kill -0 "$desk_pid" 2>/dev/null || fail "desk ended before showing a window"
-  n=$((n + 1))
-  [ "$n" -gt 100 ] && fail "no window of desk within 10 s"
-  sleep 0.1
-  wid=$(xdotool search --onlyvisible --pid "$desk_pid" 2>/dev/null | head -n 1)
-done
+await_window "$desk_pid" 100 || fail "desk showed no window within 10 s"
 xdotool windowfocus --sync "$wid" 2>/dev/null
 sleep 0.5
 geometry=$(xdotool getwindowgeometry "$wid" | awk '/Geometry/ { print $2 }')
