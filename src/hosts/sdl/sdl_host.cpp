@@ -559,8 +559,13 @@ private:
             std::lock_guard<std::mutex> lock(shared_.m);
             if (!shared_.picture.take()) return;
         }
+        wake_display();
+    }
+
+    // The display presents what it was handed now, not at its next look.
+    static void wake_display() {
         SDL_Event wake{};
-        wake.type = SDL_USEREVENT;   // the display presents it now, not at its next look
+        wake.type = SDL_USEREVENT;
         SDL_PushEvent(&wake);
     }
 
@@ -610,9 +615,7 @@ private:
             std::lock_guard<std::mutex> lock(shared_.m);
             shared_.pointer = p;
         }
-        SDL_Event wake{};
-        wake.type = SDL_USEREVENT;
-        SDL_PushEvent(&wake);
+        wake_display();
     }
 
     Shared shared_;
