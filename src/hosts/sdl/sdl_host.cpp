@@ -97,7 +97,7 @@ struct MouseMove {
     int x, y, buttons;
     bool move_only;   // the buttons are those of the one before
 };
-constexpr size_t mouse_moves_limit = 64;   // beyond it, each takes the last one's place
+constexpr size_t MOUSE_MOVES_LIMIT = 64;   // beyond it, each takes the last one's place
 
 // What the program's thread and the display thread share, under one lock.
 struct Shared {
@@ -339,9 +339,9 @@ private:
         case SDL_MOUSEMOTION: mouse_at(ev.motion.x, ev.motion.y); return false;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
-            const int bit = ev.button.button == SDL_BUTTON_LEFT     ? mouse_left
-                            : ev.button.button == SDL_BUTTON_RIGHT  ? mouse_right
-                            : ev.button.button == SDL_BUTTON_MIDDLE ? mouse_middle
+            const int bit = ev.button.button == SDL_BUTTON_LEFT     ? MOUSE_LEFT
+                            : ev.button.button == SDL_BUTTON_RIGHT  ? MOUSE_RIGHT
+                            : ev.button.button == SDL_BUTTON_MIDDLE ? MOUSE_MIDDLE
                                                                     : 0;
             buttons_ = ev.type == SDL_MOUSEBUTTONDOWN ? buttons_ | bit : buttons_ & ~bit;
             mouse_at(ev.button.x, ev.button.y);
@@ -389,7 +389,7 @@ private:
             queued_buttons_ = buttons_;
             // Moves after moves: the latest place is what counts. A press or a release stays
             // where it happened.
-            if (!q.empty() && ((m.move_only && q.back().move_only) || q.size() >= mouse_moves_limit))
+            if (!q.empty() && ((m.move_only && q.back().move_only) || q.size() >= MOUSE_MOVES_LIMIT))
                 q.back() = m;
             else
                 q.push_back(m);
