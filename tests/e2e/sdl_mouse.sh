@@ -87,9 +87,13 @@ PY
 }
 grey=AAAAAA; red=AA0000; black=000000; white=FFFFFF
 
+# The system's pointer: hidden over the picture while the program shows its own.
+cursor() { python3 "$here/cursor_shown.py"; }
+
 # The pointer: the program shows it where the system's pointer is, tip at the pixel, over
 # nobody's cells (black): its outline black, its inside white, the picture beside it as it was.
 move 270 170
+[ "$(cursor)" = hidden ] || fail "the system's pointer is $(cursor) over the picture"
 shot pointer
 set -- $(colours pointer 270 170 271 172 272 175 268 170 282 170)
 echo "sdl_mouse: around the pointer at (270,170): $*"
@@ -146,8 +150,14 @@ move 200 30
 shot narrow
 set -- $(colours narrow 201 32 204 39 197 30)
 [ "$1 $2" = "$white $white" ] || fail "in the narrower window the pointer is not at (200,30): $*"
+# Beside the picture, the system's pointer is shown again; back over it, hidden.
+xdotool mousemove --window "$wid" 5 500
+sleep 0.3
+[ "$(cursor)" = shown ] || fail "the system's pointer is $(cursor) beside the picture"
+move 200 30
+[ "$(cursor)" = hidden ] || fail "the system's pointer is $(cursor) back over the picture"
 echo "sdl_mouse: the pointer follows the mouse, a click raised Life, a drag moved it ten rows;"
-echo "sdl_mouse: in a narrower window the pointer is still under the mouse"
+echo "sdl_mouse: in a narrower window the pointer is still under the mouse, the system's only beside it"
 
 xdotool key q
 await_exit "$desk_pid" 50 || fail "desk did not end on q"

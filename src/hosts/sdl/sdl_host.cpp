@@ -372,16 +372,9 @@ private:
         s_.cv.notify_all();
     }
 
-    // The pointing device at window point (x, y): the picture pixel under it, through the fit
-    // that present() draws with (the renderer's pixels may be more than the window's points).
+    // The pointing device at window point (x, y): the picture pixel under it, queued.
     void mouse_at(int x, int y) {
-        int ww = 0, wh = 0, rw = 0, rh = 0;
-        SDL_GetWindowSize(window_, &ww, &wh);
-        SDL_GetRendererOutputSize(renderer_, &rw, &rh);
-        if (ww <= 0 || wh <= 0) return;
-        const Point p = picture_pixel(fit_picture(rw, rh), x * rw / ww, y * rh / wh);
-        over_picture_ = p.x >= 0 && p.y >= 0 && p.x < static_cast<int>(screen_width) &&
-                        p.y < static_cast<int>(screen_height);
+        const Point p = picture_point(x, y);
         {
             std::lock_guard<std::mutex> lock(s_.m);
             std::vector<MouseMove>& q = s_.mouse;
@@ -397,8 +390,26 @@ private:
         show_system_pointer();
     }
 
-    // The system's pointer is hidden over the picture while the program shows its own.
+    // The picture pixel under window point (x, y), through the fit that present() draws with
+    // (the renderer's pixels may be more than the window's points); notes whether it is one.
+    Point picture_point(int x, int y) {
+        int ww = 0, wh = 0, rw = 0, rh = 0;
+        SDL_GetWindowSize(window_, &ww, &wh);
+        SDL_GetRendererOutputSize(renderer_, &rw, &rh);
+        const Point p = ww > 0 && wh > 0 ? picture_pixel(fit_picture(rw, rh), x * rw / ww, y * rh / wh) : Point{-1, -1};
+        over_picture_ = p.x >= 0 && p.y >= 0 && p.x < static_cast<int>(screen_width) &&
+                        p.y < static_cast<int>(screen_height);
+        return p;
+    }
+
+    // The system's pointer is hidden over the picture while the program shows its own; when
+    // the program first shows it, over where the system's pointer is already.
     void show_system_pointer() {
+        if (pointer_.shown && !system_pointer_hidden_ && SDL_GetMouseFocus() == window_) {
+            int x = 0, y = 0;
+            SDL_GetMouseState(&x, &y);
+            picture_point(x, y);
+        }
         const bool hide = pointer_.shown && over_picture_;
         if (hide == system_pointer_hidden_) return;
         system_pointer_hidden_ = hide;
