@@ -1,8 +1,9 @@
 #!/bin/sh
 # End to end, the mouse in the window host: the desk example on a virtual X display, moved
 # and clicked with xdotool. The program's pointer must be drawn where the system's pointer is,
-# through the picture's fit; a click must raise the window under it; a press on a window's
-# border must drag it. Screenshots are read at the centres of picture pixels.
+# through the picture's fit, and the system's hidden over the picture only (cursor_shown.py
+# asks the server); a click must raise the window under it; a press on a window's border must
+# drag it. Screenshots are read at the centres of picture pixels.
 #
 # Usage: sdl_mouse.sh BIN_DIR [SHOT_DIR]. Exit 0 pass, 1 fail, 77 skipped (a tool is missing).
 # With SHOT_DIR, the screenshot taken mid-drag is left there as desk-window-drag.ppm.
