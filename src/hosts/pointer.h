@@ -4,6 +4,7 @@
 // never into the frame buffer, so it grows with the picture as the program's pixels do.
 #pragma once
 
+#include "hosts/picture_box.h"
 #include "platform/dos.h"
 #include "platform/host.h"
 
@@ -42,6 +43,15 @@ void each_pointer_pixel(const MousePointer& p, Put put) {
             put(x, y, (PointerShape::white[row] & bit) != 0);
         }
     }
+}
+
+// The picture pixels the pointer's shape covers (cut to the picture), or an empty rectangle
+// while it is hidden.
+inline Rect pointer_rect(const MousePointer& p) {
+    if (!p.shown) return Rect{0, 0, 0, 0};
+    const int w = std::min(PointerShape::WIDTH, static_cast<int>(screen_width) - p.x);
+    const int h = std::min(PointerShape::HEIGHT, static_cast<int>(screen_height) - p.y);
+    return Rect{p.x, p.y, std::max(w, 0), std::max(h, 0)};
 }
 
 }  // namespace dos
