@@ -138,7 +138,42 @@ size_t skipped(Span s, InputScanner::Skip& skip, bool give_up) {
     return s.n - (s.n > 0 && s.at(s.n - 1) == 0x1B && !give_up ? 1 : 0);
 }
 
+// Up to max decimal digits at p, a number; false when there are none or more.
+bool read_number(std::string_view s, size_t& at, int& n, size_t max_digits) {
+    const size_t from = at;
+    n = 0;
+    while (at < s.size() && s[at] >= '0' && s[at] <= '9' && at - from < max_digits) n = n * 10 + (s[at++] - '0');
+    return at > from && (at == s.size() || s[at] < '0' || s[at] > '9');
+}
+
 }  // namespace
+
+bool read_mouse_report(const Token& t, MouseReport& out) {
+    if (t.kind != Kind::csi || t.marker() != '<' || (t.code != 'M' && t.code != 'm')) return false;
+    const std::string_view p = t.params;
+    size_t at = 1;
+    int b = 0, x = 0, y = 0;
+    if (!read_number(p, at, b, 3) || b > 255 || at >= p.size() || p[at++] != ';') return false;
+    if (!read_number(p, at, x, 5) || at >= p.size() || p[at++] != ';') return false;
+    if (!read_number(p, at, y, 5) || at != p.size()) return false;
+    MouseReport r;
+    r.modifiers = (b >> 2) & 7;
+    r.x = x > 0 ? x - 1 : 0;
+    r.y = y > 0 ? y - 1 : 0;
+    const int low = b & 3;
+    using Action = MouseReport::Action;
+    if (b & (64 | 128)) {
+        r.action = Action::other;
+    } else if (b & 32) {
+        r.action = Action::move;
+        r.button = low == 3 ? -1 : low;
+    } else {
+        r.action = t.code == 'm' ? Action::release : low == 3 ? Action::move : Action::press;
+        r.button = low == 3 ? -1 : low;
+    }
+    out = r;
+    return true;
+}
 
 void InputScanner::add(const char* bytes, size_t n) {
     buf_.erase(0, pos_);

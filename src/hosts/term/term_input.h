@@ -57,12 +57,28 @@ struct StringLead {
 };
 inline constexpr StringLead string_leads[] = {{'_', "G"}, {'P', "0123456789>!"}, {']', "0123456789"}};
 
+// A mouse report in the SGR form, CSI < b ; x ; y M (a press, or a move) or m (a release).
+// In b: bits 0-1 the button (0 left, 1 middle, 2 right; 3 none, in a move), bits 2-4 the
+// modifiers held (4 shift, 8 alt, 16 ctrl), bit 5 a move, bit 6 the wheel (64 up, 65 down,
+// 66 and 67 sideways), bit 7 the buttons beyond (128-131). x and y count from 1, in cells,
+// or in pixels where the terminal reports them so (SGR-pixels).
+struct MouseReport {
+    enum class Action : uint8_t { press, release, move, other };   // other: the wheel, buttons beyond
+    Action action = Action::move;
+    int button = -1;    // press, release, move: 0 left, 1 middle, 2 right; -1 none
+    int modifiers = 0;  // bits: 1 shift, 2 alt, 4 ctrl
+    int x = 0, y = 0;   // from 0: one less than reported
+};
+// The report a csi token is; false for any other (and for a malformed one).
+bool read_mouse_report(const Token& t, MouseReport& out);
+
 class InputScanner {
 public:
     enum class Skip : uint8_t { none, csi, string };   // inside a sequence too long to read
-    // The longest escape sequences read, in bytes: a key's, and a reply's (a terminal's
-    // device attributes list its features). Longer ones are dropped.
-    static constexpr size_t key_sequence = 16, reply_sequence = 128;
+    // The longest escape sequences read, in bytes: a key's or a mouse report's (one in
+    // pixels of a large screen, CSI < 127 ; 12345 ; 12345 M, is 19), and a reply's (a
+    // terminal's device attributes list its features). Longer ones are dropped.
+    static constexpr size_t key_sequence = 24, reply_sequence = 128;
     static constexpr size_t max_string = 4096;   // the longest string read
 
     explicit InputScanner(size_t longest = key_sequence) : longest_(longest) {}
