@@ -10,6 +10,7 @@
 #include "manager/winmgr.h"
 #include "pixel/lifewin.h"
 #include "platform/dos.h"
+#include "platform/host.h"
 #include "text/foowin.h"
 
 #include <cstdint>
@@ -61,6 +62,7 @@ int main(int argc, char** argv) {
     }
     // Before the first use of the emulated PC, or the window or the terminal opens.
     if (frames > 0) dos::headless::install();
+    dos::set_title("ZAV Life");   // the window's title
 
     VGA_Screen screen;   // here the window opens, or the terminal is taken
     const std::string font = dos::files::find_data_file("vga.fnt", dos::files::font_bytes);

@@ -9,7 +9,9 @@
 //   pointer      draw the mouse pointer into the pictures, while the program shows it
 //
 // Time moves on 1/70 s a frame. After the last item the recorder types Esc, and whenever the
-// program waits for a key that nobody scripted it types Esc too, so the run always ends.
+// program waits for a key that nobody scripted it types Esc too, so the run always ends. An
+// item it cannot read (an unknown key name) ends the program at once with status 2; an item
+// at a frame the program never reached (it ended before) fails its run with status 1.
 //
 //   ZAV_RECORD="30:ext:77 60:shot.png" ./viewer cube.plg
 #include "hosts/headless/headless.h"
@@ -31,8 +33,9 @@ struct Item {
 
 struct Script {
     std::vector<Item> items;
-    unsigned long last = 0;
-    bool pointer = false;
+    unsigned long last = 0;      // the last frame an item is for
+    unsigned long reached = 0;   // the last frame the program reached
+    bool pointer = false;        // the pictures show the mouse pointer
 };
 
 Script& script() {
@@ -45,28 +48,50 @@ bool ends_with(const std::string& s, const char* tail) {
     return s.size() >= t.size() && s.compare(s.size() - t.size(), t.size(), t) == 0;
 }
 
-void type(const std::string& key) {
-    if (key == "esc") return dos::headless::push_key(27);
-    if (key == "enter") return dos::headless::push_key(13);
-    if (key.rfind("ext:", 0) == 0) {
-        dos::headless::push_key(0);
-        return dos::headless::push_key(std::atoi(key.c_str() + 4));
-    }
-    dos::headless::push_key(static_cast<unsigned char>(key[0]));
+// A decimal number of digits only, or -1.
+long number(const std::string& s, long most) {
+    if (s.empty() || s.size() > 9 || s.find_first_not_of("0123456789") != std::string::npos) return -1;
+    const long n = std::strtol(s.c_str(), nullptr, 10);
+    return n <= most ? n : -1;
+}
+
+// The key codes an item types, or none for a name it does not know.
+std::vector<int> key_codes(const std::string& key) {
+    if (key.size() == 1) return {static_cast<unsigned char>(key[0])};
+    if (key == "esc") return {27};
+    if (key == "enter") return {13};
+    const long scan = key.rfind("ext:", 0) == 0 ? number(key.substr(4), 255) : -1;
+    if (scan >= 0) return {0, static_cast<int>(scan)};
+    return {};
+}
+
+// A mouse item, "mouse:X,Y,B", into m; false for anything else.
+struct Mouse {
+    int x, y, buttons;
+};
+bool mouse_item(const std::string& what, Mouse& m) {
+    if (what.rfind("mouse:", 0) != 0) return false;
+    const size_t a = what.find(',', 6), b = a == std::string::npos ? a : what.find(',', a + 1);
+    if (b == std::string::npos) return false;
+    const long x = number(what.substr(6, a - 6), 319), y = number(what.substr(a + 1, b - a - 1), 199);
+    const long buttons = number(what.substr(b + 1), 7);
+    if (x < 0 || y < 0 || buttons < 0) return false;
+    m = {static_cast<int>(x), static_cast<int>(y), static_cast<int>(buttons)};
+    return true;
 }
 
 void on_frame(unsigned long frame, void*) {
+    script().reached = frame;
     dos::headless::advance_ms(frame % 7 == 0 ? 14 : 15);   // 70 frames a second, near enough
     for (const Item& item : script().items) {
         if (item.frame != frame) continue;
-        if (item.what.rfind("mouse:", 0) == 0) {
-            int x = 0, y = 0, buttons = 0;
-            std::sscanf(item.what.c_str() + 6, "%d,%d,%d", &x, &y, &buttons);
-            dos::headless::push_mouse(x, y, buttons);
+        Mouse m;
+        if (mouse_item(item.what, m)) {
+            dos::headless::push_mouse(m.x, m.y, m.buttons);
             continue;
         }
         if (!ends_with(item.what, ".png")) {
-            type(item.what);
+            for (int code : key_codes(item.what)) dos::headless::push_key(code);
             continue;
         }
         std::string error;
@@ -79,6 +104,17 @@ void on_frame(unsigned long frame, void*) {
 }
 
 void on_idle(void*) { dos::headless::push_key(27); }
+
+// At exit: an item the program never reached is a picture not written or a key not typed.
+void check_reached() {
+    for (const Item& item : script().items)
+        if (item.frame > script().reached) {
+            std::fprintf(stderr, "record: %lu:%s never reached: the program ended at frame %lu\n", item.frame,
+                         item.what.c_str(), script().reached);
+            std::fflush(stderr);
+            std::_Exit(1);
+        }
+}
 
 }  // namespace
 
@@ -93,16 +129,21 @@ dos::Host* dos::boot_host() {
                 continue;
             }
             const size_t colon = word.find(':');
-            const unsigned long frame = std::strtoul(word.c_str(), nullptr, 10);
-            if (colon == std::string::npos || frame == 0 || colon + 1 == word.size()) {
-                std::fprintf(stderr, "record: bad item '%s' in ZAV_RECORD (F:FILE.png, F:KEY, F:mouse:X,Y,B or pointer)\n",
+            const long frame = colon == std::string::npos ? -1 : number(word.substr(0, colon), 1L << 30);
+            const std::string what = colon == std::string::npos ? "" : word.substr(colon + 1);
+            Mouse m;
+            if (frame <= 0 || (!ends_with(what, ".png") && !mouse_item(what, m) && key_codes(what).empty())) {
+                std::fprintf(stderr,
+                             "record: bad item '%s' in ZAV_RECORD (F:FILE.png, F:mouse:X,Y,B, pointer, "
+                             "or F:K with K a character, esc, enter or ext:NN)\n",
                              word.c_str());
                 std::exit(2);
             }
-            script().items.push_back({frame, word.substr(colon + 1)});
-            if (frame > script().last) script().last = frame;
+            script().items.push_back({static_cast<unsigned long>(frame), what});
+            if (static_cast<unsigned long>(frame) > script().last) script().last = frame;
         }
     }
+    std::atexit(check_reached);
     dos::headless::install();
     dos::headless::set_frame_hook(on_frame, nullptr);
     dos::headless::set_idle_hook(on_idle, nullptr);

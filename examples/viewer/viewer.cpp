@@ -1,6 +1,8 @@
 // A model viewer: shows the PLG file given on the command line and turns it with the arrow
 // keys; + and - move it nearer and farther, b shows or hides back faces, Esc or q ends.
 //   viewer MODEL.plg
+// A bare name is looked for as the data files are (here, beside the program, where ZAV is
+// installed), so `viewer zav-hack.plg` works from any folder.
 // It uses only the library and the emulated PC; the host is what it is linked with (see
 // CMakeLists.txt): a window, the terminal, or the recorder.
 #include "display/vga.h"
@@ -18,14 +20,19 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: viewer MODEL.plg\n");
         return 2;
     }
-    // Try the file before the screen takes the display, so a bad one is said plainly.
+    // Try the file before the screen takes the display, so a bad one is said plainly. A path
+    // is taken as it is; a bare name is found as a data file (which says so when it is not).
+    const std::string arg = argv[1];
+    const std::string file = arg.find('/') != std::string::npos ? arg : dos::files::find_data_file(arg);
+    if (file.empty()) return 1;
     {
         PLGWindow probe(0, 0, 1, 1);
-        if (!probe.load_model(argv[1])) {
-            std::fprintf(stderr, "viewer: %s: cannot be opened, or is not a PLG model\n", argv[1]);
+        if (!probe.load_model(file.c_str())) {
+            std::fprintf(stderr, "viewer: %s: cannot be opened, or is not a PLG model\n", file.c_str());
             return 1;
         }
     }
+    const std::string name = file.substr(file.rfind('/') + 1);   // what the status line shows
 
     // Looked for before the screen takes the display, so that what is said is seen.
     const std::string font = dos::files::find_data_file("vga.fnt", dos::files::font_bytes);
@@ -36,7 +43,7 @@ int main(int argc, char** argv) {
 
     PLGWindow model(0, 0, 52, 21);    // 318 x 176 pixels; the picture scales with the window
     model.open();
-    model.load_model(argv[1]);
+    model.load_model(file.c_str());
     FOOWindow status(0, 22, 52, 24, 1, 0x70, 0x70);   // a blank border: one line of text
     status.open();
 
@@ -48,7 +55,7 @@ int main(int argc, char** argv) {
             // 0x01 0x02 clears the window; 0x01 0x14 makes the text red, 0x01 0x10 black.
             // The line has 51 columns: a longer text would wrap and scroll it away.
             status.printf("\x01\x02" "\x01\x14" "%.20s" "\x01\x10" " %d/%d, turned %d,%d%s",
-                          argv[1], model.get_nverts(), model.get_npolys(), yaw, pitch,
+                          name.c_str(), model.get_nverts(), model.get_npolys(), yaw, pitch,
                           backfaces ? "" : " all");
             changed = false;
         }

@@ -151,12 +151,16 @@ Scene& demo_scene() {
 bool load_demo_files() {
     using namespace dos::files;
     static bool looked = false;   // once, whether before the screen or in demo_main
-    if (looked) return data_files_ok();
+    static std::string font;
+    // Read into the font table at each call: the screen, built in between, reads "vga.fnt"
+    // from the current folder itself, and one there that was passed over (cut short, say)
+    // would be left in the table.
+    if (looked) {
+        if (!font.empty()) loadfont(font.c_str());
+        return data_files_ok();
+    }
     looked = true;
-    // Loaded into the font table before or after the screen is built: the screen's own read
-    // of "vga.fnt" changes nothing when the current folder has none, and reads the same file
-    // when it has.
-    const std::string font = find_data_file("vga.fnt", font_bytes);
+    font = find_data_file("vga.fnt", font_bytes);
     if (!font.empty()) loadfont(font.c_str());
 
     model_file() = find_data_file(model_name);

@@ -1,4 +1,5 @@
-// The demonstration program. Its options concern the host only: --help, --unpaced, --host.
+// The demonstration program. Its options concern the host only: --help, --unpaced, --fps,
+// --host.
 #include "demo/demo.h"
 #include "display/start_order.h"
 #include "platform/host.h"
@@ -6,12 +7,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #ifndef __EMSCRIPTEN__
 namespace {
 
 const char help[] =
-    "usage: zavdemo [--unpaced] [--host window|terminal]\n"
+    "usage: zavdemo [--unpaced] [--fps N] [--host window|terminal]\n"
     "\n"
     "The demonstration of ZAV, a character-cell windowing library for a 320x200,\n"
     "256-colour VGA screen: an intro text, a turning wire-frame model and a message\n"
@@ -29,6 +31,9 @@ const char help[] =
     "  --unpaced  run flat out: the statistics then give the library's speed.\n"
     "             By default every frame drawn is shown, one per display refresh,\n"
     "             and the statistics give about 70 frames a second.\n"
+    "  --fps N    show N frames a second (1 to 1000) instead of the display's 70:\n"
+    "             the loop, and so the model's turn, goes at that pace (at 70 the\n"
+    "             model makes about three turns a second)\n"
     "  --host window|terminal\n"
     "             show it there, whatever else would do: the terminal even with\n"
     "             a display. The environment variable ZAV_HOST says the same (for\n"
@@ -38,6 +43,19 @@ const char help[] =
     "Files: the font vga.fnt and the model zav-hack.plg, looked for in the current\n"
     "folder, then beside this program, then in the installed data folder\n"
     "(share/zav).\n";
+
+// --fps N: decimal digits only, 1 to 1000.
+void read_fps(const char* value) {
+    const std::string v = value ? value : "";
+    const bool digits = !v.empty() && v.size() <= 4 && v.find_first_not_of("0123456789") == std::string::npos;
+    const unsigned fps = digits ? static_cast<unsigned>(std::stoul(v)) : 0;
+    if (fps < 1 || fps > 1000) {
+        std::fprintf(stderr, "zavdemo: --fps wants a number of frames a second, 1 to 1000%s%s%s\n\n%s",
+                     value ? ", not '" : "", value ? value : "", value ? "'" : "", help);
+        std::exit(2);
+    }
+    dos::set_pace_fps(fps);
+}
 
 }  // namespace
 
@@ -52,6 +70,10 @@ __attribute__((constructor(start_order::options))) static void read_options(int 
         }
         if (std::strcmp(argv[i], "--unpaced") == 0) {
             dos::set_paced(false);
+            continue;
+        }
+        if (std::strcmp(argv[i], "--fps") == 0) {
+            read_fps(i + 1 < argc ? argv[++i] : nullptr);
             continue;
         }
         // The host choice reads ZAV_HOST when the screen first needs a host.

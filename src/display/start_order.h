@@ -2,6 +2,9 @@
 /// The order in which the program's long-lived objects are made and unmade: the
 /// init_priority of the statics that need one (lower is built earlier and destroyed later).
 ///
+/// - the standard descriptors: at the earliest priority a program may use (101), the platform
+///   opens /dev/null on any of 0, 1 and 2 that the program was started without
+///   (platform/dos.cpp), before anything can open a file, a display or a socket
 /// - the options: start_order::options; a program that reads its own command line before
 ///   the screen opens the host does it in a constructor of this priority
 /// - the emulated PC: made at its first use, never destroyed (platform/dos.cpp)

@@ -50,6 +50,7 @@ private:
 class Deadline {
 public:
     explicit Deadline(uint64_t period_us) : period_us_(period_us) {}
+    void set_period(uint64_t period_us) { period_us_ = period_us; }   // from the next time on
     bool passed(uint64_t now) const { return now >= next_us_; }
     uint64_t at() const { return next_us_; }
     void next(uint64_t now) {

@@ -75,9 +75,11 @@ public:
     }
 
     // The pass that the program's loop is about to start waits for the refresh that shows
-    // what the last one drew; a pass that drew nothing new goes on at once.
+    // what the last one drew; a pass that drew nothing new goes on at once. The refresh is
+    // the display's, or the rate the program asked for (set_pace_fps()).
     void kbhit_called() override {
         if (!paced() || !graphics_ || !showing() || !picture_changed()) return;
+        refresh_.set_period(pace_fps() ? 1000000u / pace_fps() : refresh_us);
         for (;;) {
             const uint64_t now = mono_us();
             clock_.saw(now);

@@ -29,6 +29,22 @@ std::string not_a_terminal() {
     return in ? "standard output is not a terminal" : "standard input (where the keys come from) is not a terminal";
 }
 
+// The command that starts this program again from where the user is: `make demo` when make
+// started the demo (its target runs it from the build's bin folder), else the name it was
+// started by (a path when it was not found on the PATH).
+std::string this_command() {
+    if (std::getenv("MAKELEVEL") && std::string(program()) == "zavdemo") return "make demo";
+    return program_invocation_name;   // glibc's argv[0]
+}
+
+// The recorder beside this program, by a name that reaches it from where the user is.
+std::string recorder_command() {
+    if (std::getenv("MAKELEVEL")) return "build/bin/zavrec";
+    const std::string self = program_invocation_name;
+    const size_t slash = self.rfind('/');
+    return slash == std::string::npos ? "zavrec" : self.substr(0, slash + 1) + "zavrec";
+}
+
 [[noreturn]] void fail(const std::string& why) {
     std::fprintf(stderr, "%s: %s\n", program(), why.c_str());
     std::exit(2);
@@ -37,14 +53,17 @@ std::string not_a_terminal() {
 // The advice fits the case: a display that would not take a window needs no virtual one.
 [[noreturn]] void no_host(const std::string& why, bool display_failed) {
     if (!why.empty()) std::fprintf(stderr, "%s: %s\n", program(), why.c_str());
+    const std::string again = this_command();
     std::fprintf(stderr, "%s needs a display or a terminal. Try one of:\n", program());
-    if (!display_failed) std::fprintf(stderr, "  xvfb-run -a %s          a window on a virtual display\n", program());
+    if (!display_failed)
+        std::fprintf(stderr, "  xvfb-run -a %s\n      a window on a virtual display\n", again.c_str());
     std::fprintf(stderr,
-                 "  %s in a terminal        at least 53x24, for example inside tmux, its\n"
-                 "                             standard input and output not redirected\n",
-                 program());
+                 "  %s\n      in a terminal of at least 53x24 (inside tmux, say), its standard input\n"
+                 "      and output not redirected\n",
+                 again.c_str());
     if (std::string(program()) == "zavdemo")
-        std::fprintf(stderr, "  zavrec --png 100:shot.png    the headless recorder: pictures of frames\n");
+        std::fprintf(stderr, "  %s --png 100:shot.png\n      the headless recorder: a picture of frame 100\n",
+                     recorder_command().c_str());
     std::exit(2);
 }
 

@@ -14,7 +14,7 @@ WinManager Master_Of_Winds __attribute__((init_priority(start_order::manager)));
 WinManager::WinManager()
     : top(nullptr), bottom(nullptr), owner_map(nullptr), count(0), write_mask(nullptr), cols(0),
       rows(0), map_changes(1), mask_key(), mask_covered(false), whole_window(nullptr), whole_changes(0),
-      whole_owned(false) {}
+      whole_owned(false), regen_depth(0) {}
 
 WinManager::~WinManager() {
     flush();
@@ -87,6 +87,13 @@ void WinManager::remove(Window* w) {
     else
         top = node->prev;
     count--;
+    if (regen_depth) {
+        // The regeneration under way may be standing on this node: it stays, marked as out,
+        // until that regeneration ends, and w may be gone by then.
+        node->window = nullptr;
+        taken_out.push_back({node, w->get_x1(), w->get_y1(), w->get_x2(), w->get_y2()});
+        return;
+    }
     delete node;
     regen(w->get_x1(), w->get_y1(), w->get_x2(), w->get_y2());
 }
@@ -113,9 +120,23 @@ void WinManager::update_ownership(unsigned ax1, unsigned ay1, unsigned ax2, unsi
 }
 
 void WinManager::regen(unsigned ax1, unsigned ay1, unsigned ax2, unsigned ay2) {
+    regen_depth++;
+    regen_once(ax1, ay1, ax2, ay2);
+    if (--regen_depth) return;
+    // Each removal asked for meanwhile, now that no walk stands on its node.
+    while (!taken_out.empty()) {
+        const TakenOut t = taken_out.back();
+        taken_out.pop_back();
+        delete t.node;
+        regen(t.x1, t.y1, t.x2, t.y2);
+    }
+}
+
+void WinManager::regen_once(unsigned ax1, unsigned ay1, unsigned ax2, unsigned ay2) {
     update_ownership(ax1, ay1, ax2, ay2);
-    WinNode* n = bottom;
-    for (unsigned i = 0; i < count && n; i++, n = n->next) n->window->draw_self(ax1, ay1, ax2, ay2);
+    // A node taken out under the walk keeps its next: the walk goes on to what followed it.
+    for (WinNode* n = bottom; n; n = n->next)
+        if (n->window) n->window->draw_self(ax1, ay1, ax2, ay2);
     if (!Win_Host || !cols || !rows) return;
     ax2 = std::min(ax2, cols - 1u);
     ay2 = std::min(ay2, rows - 1u);

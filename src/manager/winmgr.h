@@ -7,6 +7,7 @@
 #include "manager/win.h"
 
 #include <cstdint>
+#include <vector>
 
 /// One window's place in the manager's stack; the manager owns it.
 struct WinNode {
@@ -44,7 +45,10 @@ public:
     /// stack.
     void insert(Window* window);
     /// Take a window out of the stack and regenerate its rectangle (it is not asked to draw).
-    /// Nothing for null or a window not in the stack. Use Window::close().
+    /// Nothing for null or a window not in the stack. Use Window::close(). Called during a
+    /// regeneration (a window closing itself, or another, from its draw_self), the window
+    /// leaves the stack at once, but its node is freed and its rectangle regenerated once
+    /// the outermost regeneration has ended: that one is still walking the stack.
     void remove(Window* window);
     /// Take a window out and put it back on top (Window::up_Simba()); nothing when it is not in
     /// the stack.
@@ -61,7 +65,8 @@ public:
     /// is not hidden), without painting. Cells outside the area keep their owners.
     void update_ownership(unsigned x1, unsigned y1, unsigned x2, unsigned y2);
     /// Regenerate a screen area: update_ownership(), then every window's draw_self() over it,
-    /// bottom to top, then a space in attribute 7 in every cell nobody owns.
+    /// bottom to top, then a space in attribute 7 in every cell nobody owns. A window taken
+    /// out during it is not asked to draw again; its rectangle is regenerated after.
     void regen(unsigned x1, unsigned y1, unsigned x2, unsigned y2);
 
     /// Move the screen's text cursor to screen cell (x, y) for window; only the top window,
@@ -96,6 +101,7 @@ private:
     bool build_mask(unsigned X, unsigned Y, unsigned w, unsigned h, const Window* window);
     bool owns_all(const Window* window);
     void release();
+    void regen_once(unsigned x1, unsigned y1, unsigned x2, unsigned y2);
 
     WinNode* top;
     WinNode* bottom;
@@ -124,6 +130,15 @@ private:
     const Window* whole_window;
     uint64_t whole_changes;
     bool whole_owned;
+    // Regenerations under way (one calls draw_self, which may regenerate again), and the
+    // windows taken out meanwhile: their nodes, which a walk may still stand on, and their
+    // rectangles, regenerated when the outermost one ends.
+    unsigned regen_depth;
+    struct TakenOut {
+        WinNode* node;
+        unsigned x1, y1, x2, y2;
+    };
+    std::vector<TakenOut> taken_out;
 };
 
 /// The one window manager, built before main and destroyed after it, before the screen.

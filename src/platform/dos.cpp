@@ -4,11 +4,50 @@
 #include "platform/host.h"
 #include "platform/machine.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <string>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace dos {
 namespace {
+
+// What the program wrote on standard output reached it, or the run failed: a full disk or a
+// closed pipe would otherwise lose the program's last words (a recorder's counts, --help)
+// with status 0. Run at exit after everything else that exit runs, since it was registered
+// before anything else.
+void check_standard_output() {
+    errno = 0;
+    const bool flushed = std::fflush(stdout) == 0;
+    const int error = errno;
+    if (flushed && !std::ferror(stdout)) return;
+    std::fprintf(stderr, "%s: standard output: %s\n", program_invocation_short_name,
+                 error ? std::strerror(error) : "a write failed");
+    _exit(1);
+}
+
+// A program started with standard input, output or error closed (`2>&-`, some launchers and
+// daemons) would hand the next file it opens that number: the display's socket would become
+// standard error, and any library's message would go into it. Each closed one gets /dev/null
+// before any constructor can open anything: at the earliest priority a program may use
+// (display/start_order.h has the whole order).
+__attribute__((constructor(101))) void open_standard_descriptors() {
+    for (int fd = 0; fd <= 2; fd++) {
+        if (fcntl(fd, F_GETFD) != -1) continue;
+        const int null = ::open("/dev/null", O_RDWR);
+        if (null < 0) break;   // nothing to give them
+        if (null != fd) {      // not the lowest free number: cannot happen, but never leak it
+            dup2(null, fd);
+            ::close(null);
+        }
+    }
+    std::atexit(check_standard_output);
+}
 
 // Programmable interval timer, channel 2 (the speaker's tone generator).
 struct TimerChannel2 {
@@ -144,10 +183,22 @@ void write_p61(Machine& m, uint8_t v) { m.port61 = v; }
 __attribute__((weak)) Host* boot_host() { return nullptr; }
 
 namespace {
-bool pacing = true;   // the program's wish, read by its host: not part of the machine
+bool pacing = true;          // the program's wishes, read by its host: not part of the machine
+unsigned pacing_fps = 0;
 }
 void set_paced(bool paced) { pacing = paced; }
 bool paced() { return pacing; }
+void set_pace_fps(unsigned fps) { pacing_fps = fps; }
+unsigned pace_fps() { return pacing_fps; }
+
+namespace {
+std::string& program_title() {   // made at first use: a program may name itself from a constructor
+    static std::string* t = new std::string("ZAV");
+    return *t;
+}
+}  // namespace
+void set_title(const char* title) { program_title() = title ? title : "ZAV"; }
+const char* title() { return program_title().c_str(); }
 
 void attach(Host* host) {
     Machine& m = pc();

@@ -129,9 +129,11 @@ struct MousePointer {
     int x = 0;            ///< the pointer's tip, in picture pixels: 0-319
     int y = 0;            ///< 0-199
 };
+/// The same pointer, shown the same.
 inline bool operator==(const MousePointer& a, const MousePointer& b) {
     return a.reset == b.reset && a.shown == b.shown && a.x == b.x && a.y == b.y;
 }
+/// Not the same pointer, or not shown the same.
 inline bool operator!=(const MousePointer& a, const MousePointer& b) { return !(a == b); }
 /// The pointer as the host should show it now.
 MousePointer mouse_pointer();
@@ -141,6 +143,20 @@ MousePointer mouse_pointer();
 void set_paced(bool paced);
 /// Whether the program wants its host paced.
 bool paced();
+/// The pictures a second a paced host shows: the program's loop then makes that many passes
+/// a second, as on a display of that refresh (slower than 70 makes the model turn slower). 0,
+/// the default, is the display's own refresh: 70 a second in mode 13h. A host that runs in
+/// real time reads it at each key poll; the page keeps the browser's frames.
+void set_pace_fps(unsigned fps);
+/// The rate set_pace_fps() gave, or 0.
+unsigned pace_fps();
+
+/// The name the program goes by on the real screen, which a host shows where it has a place
+/// for one (the window's title). "ZAV" unless the program says otherwise, before the first
+/// platform call (in practice: before the screen is built), since a host reads it as it opens.
+void set_title(const char* title);
+/// The name set_title() gave, or "ZAV".
+const char* title();
 
 /// Called at the first use of the platform when no host has been attached yet. The default
 /// (weak) one attaches nothing; a program links a definition that picks its host (see above).

@@ -43,7 +43,7 @@ struct MouseCount {
     int buttons;   ///< MouseButton bits held now
     int count;     ///< presses (or releases) since the last call for this button, 0-65535
     int x;         ///< position at the last of them (0 and 0 when there was none since reset)
-    int y;
+    int y;         ///< the same, y
 };
 
 /// Function 0, reset and presence: the number of buttons (mouse_buttons), or 0 when no host

@@ -3,6 +3,7 @@
 #include "support/recording_screen.h"
 #include "support/screen_fixture.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -133,6 +134,73 @@ TEST_F(Manager, ClosingAnyOfThreeKeepsTheOthersInOrder) {
                 else EXPECT_TRUE(shows(*static_cast<CellWindow*>(expect), x, y, x, y));
             }
         Master_Of_Winds.flush();
+    }
+}
+
+// A window that, asked to draw during a regeneration, closes a window (itself or another) or
+// destroys itself: the regeneration under way must not walk a freed node, every other window
+// still draws, and the closed window's rectangle ends up as if it had been closed outside.
+class ClosingWindow : public CellWindow {
+public:
+    enum What { close_itself, close_other, destroy_itself };
+    ClosingWindow(unsigned x1, unsigned y1, unsigned x2, unsigned y2, What what, Window* other)
+        : CellWindow(x1, y1, x2, y2, 'c', 0x3F), what(what), other(other) {}
+    void draw_self(unsigned ax1, unsigned ay1, unsigned ax2, unsigned ay2) override {
+        CellWindow::draw_self(ax1, ay1, ax2, ay2);
+        if (!armed) return;
+        armed = false;
+        if (what == close_itself) close();
+        if (what == close_other) other->close();
+        if (what == destroy_itself) delete this;
+    }
+    bool armed = false;
+
+private:
+    What what;
+    Window* other;
+};
+
+TEST_F(Manager, AWindowClosedFromADrawDuringARegenerationLeavesTheOthersWhole) {
+    const struct {
+        const char* name;
+        ClosingWindow::What what;
+    } cases[] = {
+        {"closes itself", ClosingWindow::close_itself},
+        {"closes the window above it", ClosingWindow::close_other},
+        {"destroys itself", ClosingWindow::destroy_itself},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CellWindow below(0, 0, 12, 8, 'b', 0x1E), above(6, 2, 20, 12, 'a', 0x4F), top(16, 6, 30, 14, 't', 0x2E);
+        below.open();
+        auto* closer = new ClosingWindow(4, 4, 18, 10, c.what, &above);
+        closer->open();
+        above.open();
+        top.open();
+        Window* gone = c.what == ClosingWindow::close_other ? static_cast<Window*>(&above) : closer;
+        closer->armed = true;
+        Master_Of_Winds.regen(0, 0, 52, 24);
+        std::vector<CellWindow*> left;
+        for (WinNode* n = Master_Of_Winds.get_bottom(); n; n = n->next) left.push_back(static_cast<CellWindow*>(n->window));
+        std::vector<CellWindow*> want{&below, closer, &above, &top};
+        want.erase(std::find(want.begin(), want.end(), gone));
+        EXPECT_EQ(left, want);
+        EXPECT_EQ(Master_Of_Winds.wincount(), 3u);
+        // Every cell shows the highest window left over it, or a blank.
+        for (unsigned y = 0; y < 25; y++)
+            for (unsigned x = 0; x < 53; x++) {
+                CellWindow* expect = nullptr;
+                for (CellWindow* w : want)
+                    if (x >= w->get_x1() && x <= w->get_x2() && y >= w->get_y1() && y <= w->get_y2()) expect = w;
+                ASSERT_EQ(Master_Of_Winds.who_owns(x, y), expect) << x << "," << y;
+                if (expect) {
+                    ASSERT_TRUE(shows(*expect, x, y, x, y)) << x << "," << y;
+                } else {
+                    ASSERT_TRUE(blank(x, y, x, y)) << x << "," << y;
+                }
+            }
+        Master_Of_Winds.flush();
+        if (c.what != ClosingWindow::destroy_itself) delete closer;
     }
 }
 

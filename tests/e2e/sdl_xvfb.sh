@@ -2,7 +2,8 @@
 # End to end, the window host: zavdemo on a virtual X display. Waits for its window, checks
 # a screenshot, types keys, quits with keys and checks the exit status, the window gone and
 # the display server stopped; then a second run ended by SIGTERM (which SDL turns into the
-# quit request of a window close) must end promptly with status 0.
+# quit request of a window close) must end promptly with status 0; a third, --fps 20, must
+# run at that pace.
 #
 # Usage: sdl_xvfb.sh BIN_DIR. Exit 0 pass, 1 fail, 77 skipped (a tool is missing).
 # Needs (Debian): xvfb, xauth, xdotool, x11-apps (xwd), netpbm.
@@ -61,19 +62,21 @@ start_xvfb 1280x1024 "$tmp" || fail "Xvfb did not start: $(cat "$tmp/xvfb.log")"
 unset WAYLAND_DISPLAY
 
 start_demo() {
-  (cd "$bin" && exec ./zavdemo) >"$tmp/demo.log" 2>&1 </dev/null &
+  (cd "$bin" && exec ./zavdemo "$@") >"$tmp/demo.log" 2>&1 </dev/null &
   demo_pid=$!
-  n=0
-  wid=""
-  while [ -z "$wid" ]; do
+  if ! await_window "$demo_pid" 100; then
     running || { wait "$demo_pid"; fail "zavdemo ended (status $?) before showing a window"; }
-    n=$((n + 1))
-    [ "$n" -gt 100 ] && fail "no window of zavdemo within 10 s"
-    sleep 0.1
-    wid=$(xdotool search --onlyvisible --pid "$demo_pid" 2>/dev/null | head -n 1)
-  done
+    fail "no window of zavdemo within 10 s"
+  fi
   xdotool windowfocus --sync "$wid" 2>/dev/null
   sleep 0.5   # a few pictures presented
+}
+
+# The frame rate the statistics window shows now, or nothing.
+statistics_rate() {
+  xwd -id "$wid" -silent >"$tmp/stats.xwd" && xwdtopnm "$tmp/stats.xwd" >"$tmp/stats.ppm" 2>/dev/null
+  python3 "$here/../../bench/read_screen.py" "$tmp/stats.ppm" "$bin/vga.fnt" |
+    sed -n 's/.*Framerate = \([0-9]*\).*/\1/p'
 }
 
 # Per cent of the window's pixels that are not black, and its size: "PERCENT W H". netpbm
@@ -136,9 +139,7 @@ done
 # Paced: one frame a refresh, so the statistics give the 70 refreshes a second (give or take
 # a tick of the 18.2 a second they count in), never the thousands of an unpaced run.
 if [ "$ZAV_E2E_KEYS" = "$default_keys" ] && command -v python3 >/dev/null 2>&1; then
-  xwd -id "$wid" -silent >"$tmp/stats.xwd" && xwdtopnm "$tmp/stats.xwd" >"$tmp/stats.ppm" 2>/dev/null
-  rate=$(python3 "$here/../../bench/read_screen.py" "$tmp/stats.ppm" "$bin/vga.fnt" |
-         sed -n 's/.*Framerate = \([0-9]*\).*/\1/p')
+  rate=$(statistics_rate)
   echo "sdl_xvfb: paced, the statistics give ${rate:-?} frames a second"
   [ -n "$rate" ] || fail "no frame rate on the statistics window"
   [ "$rate" -le 75 ] || fail "paced, yet $rate frames a second: more than one a refresh"
@@ -160,6 +161,21 @@ start_demo
 kill -TERM "$demo_pid"
 wait_end 30 || fail "zavdemo still running 3 s after SIGTERM"
 [ "$status" -eq 0 ] || fail "zavdemo exited with status $status after SIGTERM"
+
+# Run 3: --fps 20 paces the loop at 20 frames a second, not the display's 70.
+if command -v python3 >/dev/null 2>&1; then
+  start_demo --fps 20
+  sleep 2
+  xdotool key --delay 50 q
+  sleep 0.5
+  rate=$(statistics_rate)
+  echo "sdl_xvfb: --fps 20, the statistics give ${rate:-?} frames a second"
+  [ -n "$rate" ] || fail "--fps 20: no frame rate on the statistics window"
+  [ "$rate" -le 22 ] || fail "--fps 20, yet $rate frames a second"
+  xdotool key --delay 50 space
+  wait_end 50 || fail "zavdemo --fps 20 still running 5 s after its last key"
+  [ "$status" -eq 0 ] || fail "zavdemo --fps 20 exited with status $status"
+fi
 
 kill "$xvfb_pid" && wait "$xvfb_pid" 2>/dev/null
 kill -0 "$xvfb_pid" 2>/dev/null && fail "Xvfb is still running"

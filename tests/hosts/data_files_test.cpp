@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <string>
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -103,6 +104,67 @@ TEST_F(DataFiles, ProblemsAreSaidOnceNamingTheFileAndTheFolders) {
     EXPECT_NE(said.find("(" + dir_ + ")"), std::string::npos) << said;
     for (size_t i = 1; i < data_folders().size(); i++)
         EXPECT_NE(said.find(data_folders()[i]), std::string::npos) << said;
+}
+
+// Every copy looked at is read and closed: a program that looks often keeps no descriptor.
+TEST_F(DataFiles, EveryCopyReadIsClosedAgain) {
+    auto open_descriptors = [] {
+        size_t n = 0;
+        if (DIR* d = opendir("/proc/self/fd")) {
+            while (readdir(d)) n++;
+            closedir(d);
+        }
+        return n;
+    };
+    write("vga.fnt", 100);   // passed over for the copy beside the program, both read
+    testing::internal::CaptureStderr();
+    find_data_file("vga.fnt", font_bytes);
+    const size_t before = open_descriptors();
+    for (int i = 0; i < 50; i++) EXPECT_FALSE(find_data_file("vga.fnt", font_bytes).empty());
+    const size_t after = open_descriptors();
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(after, before);
+}
+
+// A copy in the current folder that cannot be used gives way to the next folder's good one
+// (beside the test program); the word names the copy passed over, why, and the file used,
+// and a run that wants every file whole (--strict) sees the problem. Each case in a child of
+// its own, so that the first word of the font is not the only one. Root reads a file of mode
+// 000, so the child that tries it looks as nobody.
+TEST(DataFilesDeath, ABrokenCopyGivesWayToTheNextFolders) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const struct {
+        const char* what;
+        int bytes;        // the copy laid out in the current folder
+        mode_t mode;
+        const char* why;  // what is said of it
+    } cases[] = {
+        {"cut short", 100, 0644, "it is 100 bytes, not 2048"},
+        {"empty", 0, 0644, "it is 0 bytes, not 2048"},
+        {"too long", 4096, 0644, "it is 4096 bytes, not 2048"},
+        {"unreadable", 2048, 0000, "Permission denied"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EXIT(
+            {
+                char tmpl[] = "/tmp/zav-data-XXXXXX";
+                if (!mkdtemp(tmpl) || chmod(tmpl, 0755) != 0 || chdir(tmpl) != 0) std::_Exit(10);
+                FILE* f = std::fopen("vga.fnt", "wb");
+                for (int i = 0; f && i < c.bytes; i++) std::fputc('x', f);
+                if (!f || std::fclose(f) != 0 || chmod("vga.fnt", c.mode) != 0) std::_Exit(11);
+                const bool root = geteuid() == 0;
+                if (root && seteuid(65534) != 0) std::_Exit(12);
+                const std::string used = find_data_file("vga.fnt", font_bytes);
+                if (root && seteuid(0) != 0) std::_Exit(13);
+                std::fprintf(stderr, "[used %s]\n", used.c_str());
+                unlink("vga.fnt");
+                rmdir(tmpl);
+                std::_Exit(used.size() > 8 && used.front() == '/' && !data_files_ok() ? 0 : 1);
+            },
+            ::testing::ExitedWithCode(0),
+            std::string("vga.fnt does not load \\(vga.fnt\\): ") + c.why + "; using /[^ ]*/vga.fnt\n\\[used /")
+            << c.what;
+    }
 }
 
 }  // namespace

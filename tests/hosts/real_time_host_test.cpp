@@ -133,6 +133,21 @@ TEST(RealTimeHost, PacedPassesThatDrewShowOnePictureARefresh) {
     for (bool f : h.forced) EXPECT_TRUE(f);   // keys are read while a pass waits
 }
 
+// A program that asks for fewer pictures a second gets them at that rate, not the display's.
+TEST(RealTimeHost, PacedAtTheRateTheProgramAsksFor) {
+    Recording h;
+    h.video_mode_changed(0x13);
+    dos::set_pace_fps(20);
+    const uint64_t start = dos::mono_us();
+    for (int pass = 0; pass < 4; pass++) {
+        h.changed = true;
+        h.kbhit_called();
+    }
+    dos::set_pace_fps(0);
+    ASSERT_EQ(h.handed.size(), 4u);
+    EXPECT_GE(h.handed.back() - start, 3 * 1000000u / 20);
+}
+
 TEST(RealTimeHost, APassGoesOnAtOnceWhenNothingIsToWaitFor) {
     const struct {
         const char* what;

@@ -1,12 +1,13 @@
 #!/bin/sh
 # The window host's ways out, on a virtual X display of its own, for any build (plain,
-# AddressSanitizer, ThreadSanitizer): the quit keys, SIGTERM, the window destroyed by another
+# AddressSanitizer, ThreadSanitizer): SIGTERM with standard error closed and a note sounding,
+# the quit keys, SIGTERM, the window destroyed by another
 # client, the demo's connection killed, and the display going away under the demo (the X
 # server killed while the frame loop runs). Each must end with its
 # status, and the demo's standard error must hold no sanitizer report: a display lost on the
 # display thread used to end the process there, running the program's destructors under its
-# frame loop. The system's display and bus libraries' own leaks are suppressed
-# (tests/hosts/lsan.supp).
+# frame loop. The system's display and bus libraries' own leaks are suppressed by the
+# programs themselves (tests/hosts/lsan.supp, compiled in).
 #
 # Usage: window_xvfb.sh BIN_DIR. Exit 0 pass, 1 fail, 77 skipped (a tool is missing).
 # Needs (Debian): xvfb, xdotool.
@@ -29,11 +30,10 @@ cleanup() {
 }
 trap cleanup EXIT
 trap 'exit 1' INT TERM HUP
-# A leak report alone does not change the status (checked below): what the system's
-# libraries keep, SDL unloads before the check, so those can be named by no suppression.
-export LSAN_OPTIONS="suppressions=$here/lsan.supp:print_suppressions=0"
-export ASAN_OPTIONS="detect_leaks=1:exitcode=0"
-export TSAN_OPTIONS="suppressions=$here/tsan.supp:second_deadlock_stack=1"
+# No sanitizer options of the test's own: the sanitizer builds' programs carry their
+# suppressions (cmake/sanitizer_suppressions.cpp.in), so a leak report, or a race, fails a
+# run's status here as it would for anyone who runs the program.
+unset LSAN_OPTIONS ASAN_OPTIONS UBSAN_OPTIONS TSAN_OPTIONS
 export SDL_AUDIODRIVER=dummy
 
 fail() {
@@ -48,18 +48,25 @@ start_display() {
   start_xvfb 1024x768 "$tmp" || fail "Xvfb did not start: $(cat "$tmp/xvfb.log")"
 }
 
-start_demo() {
-  (cd "$bin" && exec ./zavdemo) </dev/null >/dev/null 2>"$tmp/demo.err" &
+# start_window PROGRAM TITLE [closed]: PROGRAM of $bin, until its window titled TITLE shows;
+# its standard error goes to demo.err, or is closed (with the sound device this machine has).
+start_window() {
+  if [ "${3:-}" = closed ]; then
+    (cd "$bin" && exec env -u SDL_AUDIODRIVER "./$1") </dev/null >/dev/null 2>&- &
+  else
+    (cd "$bin" && exec "./$1") </dev/null >/dev/null 2>"$tmp/demo.err" &
+  fi
   demo_pid=$!
   n=0
-  until xdotool search --onlyvisible --name '^ZAV$' >"$tmp/window" 2>/dev/null; do
+  until xdotool search --onlyvisible --name "^$2\$" >"$tmp/window" 2>/dev/null; do
     n=$((n + 1))
-    [ "$n" -gt 200 ] && fail "no window within 20 s"
-    kill -0 "$demo_pid" 2>/dev/null || fail "zavdemo ended before its window showed"
+    [ "$n" -gt 200 ] && fail "no window titled '$2' of $1 within 20 s"
+    kill -0 "$demo_pid" 2>/dev/null || fail "$1 ended before its window showed"
     sleep 0.1
   done
   sleep 1   # the frame loop well under way
 }
+start_demo() { start_window zavdemo ZAV; }
 
 # $1 the status wanted, $2 what ended it.
 check_end() {
@@ -77,6 +84,16 @@ check_end() {
 }
 
 start_display
+
+# Standard error closed, and a note that opens the sound device (in a window of the program's
+# own title): what the sound library says of a machine without a sound card must not go into
+# the display's socket (given number 2 when it is free), which froze the window for ever.
+start_window note_window "ZAV note" closed
+[ "$(readlink "/proc/$demo_pid/fd/2")" = /dev/null ] ||
+  fail "started with standard error closed, note_window has $(readlink "/proc/$demo_pid/fd/2") as its standard error"
+kill -TERM "$demo_pid"
+check_end 0 "SIGTERM to a window sounding a note, started with standard error closed"
+
 start_demo
 # Real key events (XTEST) to the focused window. Sent to the window by id instead, a key
 # whose press ends the demo has its release refused (the window is gone), and on a loaded

@@ -55,6 +55,13 @@ quiet "$out/hello/hello" "$out/hello.png"
 quiet "$out/life/life" --frames 100 "$out/life.png"
 quiet "$out/prefix/bin/zavrec" --strict --png 30:"$out/zavrec.png" >/dev/null
 quiet "$out/prefix/bin/zavdemo" --help >/dev/null
+# An example's last line lost to a full disk fails its run, with a word.
+if [ -w /dev/full ]; then
+  if (cd "$out/elsewhere" && "$out/hello/hello" "$out/hello-full.png") >/dev/full 2>"$out/full.err"; then
+    echo "install: hello >/dev/full ended with status 0"; exit 1
+  fi
+  grep -q "^hello: standard output: " "$out/full.err" || { cat "$out/full.err"; echo "install: hello >/dev/full said nothing"; exit 1; }
+fi
 
 # The interactive host of the package: Life in a window on a virtual display, and in tmux.
 # Each is skipped when its tools are missing; q ends it with status 0.
@@ -74,6 +81,8 @@ if command -v Xvfb >/dev/null 2>&1 && command -v xdotool >/dev/null 2>&1; then
     win=$(DISPLAY=":$(cat "$out/display")" xdotool search --onlyvisible --pid "$life" 2>/dev/null | head -n 1)
   done
   [ -n "$win" ] || { kill "$life" "$xvfb"; cat "$out/window.log"; echo "install: life opened no window"; exit 1; }
+  title=$(DISPLAY=":$(cat "$out/display")" xdotool getwindowname "$win")
+  [ "$title" = "ZAV Life" ] || { kill "$life" "$xvfb"; echo "install: life's window is titled '$title', not its own 'ZAV Life'"; exit 1; }
   DISPLAY=":$(cat "$out/display")" xdotool windowfocus --sync "$win" key q
   status=0
   wait "$life" || status=$?

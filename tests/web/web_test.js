@@ -5,14 +5,16 @@
 //                         [--zavrec PATH] [--font vga.fnt] [--timeout MS]
 // The default scenario is scenarios/demo.js. A scenario is a module:
 //   module.exports = { zavrec: [recorder arguments, optional], query: '?unpaced' (optional, the
-//                      page's address ends in it), program: 'mouse_probe' (optional: that
-//                      program's page, PROGRAM.html, in place of the demo's; run.sh builds it),
+//                      page's address ends in it), viewport: { width, height } (optional,
+//                      default 1000x800), program: 'mouse_probe' (optional: that program's
+//                      page, PROGRAM.html, in place of the demo's; run.sh builds it),
 //                      async steps(t) { ... } }
 // Recorder arguments --raw F:NAME / --png F:NAME write NAME into a scratch folder that
 // t.frame() reads from, so the browser is compared with the headless recorder's frames of the
 // same scene. The steps are calls on t; each polls until it holds or its timeout (the last
 // argument, { timeout: MS }, default --timeout) runs out:
 //   t.running(N)                  N pictures presented and the loop passing
+//   t.canvasAtLeast(W, H)         the canvas laid out at least W x H CSS pixels
 //   t.paced(P)                    paced (P true): one loop pass a picture presented, the
 //                                 model a step further in each; unpaced: many passes a picture
 //   t.turning(NAMES, { model })   the canvas read N times about 20 ms apart, each matched with
@@ -264,6 +266,17 @@ class Steps {
     if (s1.passes <= s0.s.passes) throw new Error(`running(${frames}): the loop stopped`);
   }
 
+  // The canvas as laid out on the page, in CSS pixels: at least W x H.
+  async canvasAtLeast(w, h) {
+    const box = await this.page.evaluate(() => {
+      const r = document.getElementById('screen').getBoundingClientRect();
+      return { width: r.width, height: r.height };
+    });
+    console.log(`canvas: ${box.width}x${box.height}`);
+    if (box.width < w - 0.5 || box.height < h - 0.5)
+      throw new Error(`canvasAtLeast(${w}, ${h}): laid out at ${box.width}x${box.height}`);
+  }
+
   async paced(paced) {
     const s0 = await this.status();
     await new Promise((r) => setTimeout(r, 1000));
@@ -484,7 +497,7 @@ async function main() {
   const problems = [];
   const consoleLines = [];
   try {
-    const page = await browser.newPage({ viewport: { width: 1000, height: 800 } });
+    const page = await browser.newPage({ viewport: scenario.viewport || { width: 1000, height: 800 } });
     page.on('console', (m) => {
       consoleLines.push(m.text());
       if (m.type() === 'error') problems.push(`console error: ${m.text()}`);

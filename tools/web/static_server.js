@@ -14,7 +14,15 @@ const types = {
 function serve(dir, port) {
   const root = path.resolve(dir);
   const server = http.createServer((req, res) => {
-    let rel = decodeURIComponent(new URL(req.url, 'http://x').pathname);
+    // An address that does not decode (a lone %) is the client's fault: said to it, and the
+    // server goes on answering the next.
+    let rel;
+    try {
+      rel = decodeURIComponent(new URL(req.url, 'http://x').pathname);
+    } catch (e) {
+      res.writeHead(400).end('bad address');
+      return;
+    }
     if (rel.endsWith('/')) rel += 'index.html';
     const file = path.join(root, path.normalize(rel));
     if (!file.startsWith(root + path.sep)) { res.writeHead(403).end(); return; }

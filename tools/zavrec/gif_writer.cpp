@@ -1,6 +1,8 @@
 // Writes each frame whole, with the frame buffer's own 256-entry palette as the colour map.
 #include "gif_writer.h"
 
+#include "hosts/files/output_files.h"
+
 #include <gif_lib.h>
 
 #include <cerrno>
@@ -16,16 +18,14 @@ bool GifWriter::open(const std::string& p, unsigned s, unsigned d, std::string& 
     scale = s ? s : 1;
     delay = d ? d : 1;
     count = 0;
-    // Opened here rather than by the library, so the file gets the usual permissions.
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-    if (fd < 0) {
-        error = path + ": " + std::strerror(errno);
-        return false;
-    }
+    failed = false;
+    const int fd = dos::files::create_temporary(path, temp, error);
+    if (fd < 0) return false;
     gif = EGifOpenFileHandle(fd, &err);
     if (!gif) {
         ::close(fd);
         error = path + ": " + GifErrorString(err);
+        dos::files::finish_temporary(temp, path, false, error);
         return false;
     }
     EGifSetGifVersion(gif, true);
@@ -38,10 +38,13 @@ bool GifWriter::add_frame(const uint8_t* frame, const dos::Rgb* palette, std::st
     for (int i = 0; i < 256; i++) colours[i] = {palette[i].r, palette[i].g, palette[i].b};
     ColorMapObject* map = GifMakeMapObject(256, colours);
     auto fail = [&]() {
+        const int why = errno;   // a write's, when the library's error is one
         GifFreeMapObject(map);
-        error = path + ": " + GifErrorString(gif->Error);
+        error = path + ": " + (gif->Error == E_GIF_ERR_WRITE_FAILED && why ? std::strerror(why) : GifErrorString(gif->Error));
+        failed = true;
         return false;
     };
+    errno = 0;
     if (count == 0) {
         if (EGifPutScreenDesc(gif, w, h, 8, 0, map) == GIF_ERROR) return fail();
         // Loop for ever.
@@ -72,11 +75,12 @@ bool GifWriter::add_frame(const uint8_t* frame, const dos::Rgb* palette, std::st
     return true;
 }
 
-bool GifWriter::close(std::string& error) {
+bool GifWriter::close(std::string& error, bool keep) {
     int err = 0;
     if (!gif) return true;
-    const bool ok = EGifCloseFile(gif, &err) != GIF_ERROR;
+    errno = 0;
+    const bool closed = EGifCloseFile(gif, &err) != GIF_ERROR;
     gif = nullptr;
-    if (!ok) error = path + ": " + GifErrorString(err);
-    return ok;
+    if (!closed) error = path + ": " + (err == E_GIF_ERR_WRITE_FAILED && errno ? std::strerror(errno) : GifErrorString(err));
+    return dos::files::finish_temporary(temp, path, closed && !failed && keep, error) || !keep;
 }

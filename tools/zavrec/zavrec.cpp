@@ -8,17 +8,17 @@
 // while the program waits for its final key). K is a character, or esc, enter, 0xNN, ext:NN.
 // A mouse event puts the pointing device at picture pixel X,Y with buttons B held (bits: 1
 // left, 2 right, 4 middle); a program that has not reset the mouse takes no notice. The
-// pointer is drawn into the PNG and GIF pictures only with --pointer, and only while the
-// program shows it; --raw is always the frame buffer alone.
+// pointer is drawn into the PNG pictures only with --pointer, and only while the program
+// shows it; --raw and --gif are always the frame buffer alone.
 // Virtual time advances 1/N second per frame (default 70). After the last scripted event the
-// recorder quits the demo itself and supplies the final key. The last line printed is
-// `frames=N ticks=T`, the program's own counts. The font and the model are found as the demo
+// recorder quits the demo itself and supplies the final key; a key or a picture asked for at
+// a frame the demo never reached (it ended on a key before) fails the run. Numbers are
+// decimal. A GIF with no --to runs the demo gif_seconds when nothing later is asked. The
+// last line printed is `frames=N ticks=T`, the program's own counts. The font and the model are found as the demo
 // finds them; --strict fails when either is missing or does not load. --isa runs the pixel
 // windows' passes of that instruction set (reference, sse2, avx2, avx512) instead of the
 // widest the processor has.
 #include "gif_writer.h"
-
-#include "hosts/pointer.h"
 
 #include "demo/demo.h"
 #include "hosts/headless/headless.h"
@@ -38,9 +38,14 @@ namespace {
 
 constexpr unsigned long END = 0;   // the frame number that stands for `end`
 
-struct Key { unsigned long frame; std::vector<int> codes; };
-struct MouseEvent { unsigned long frame; int x, y, buttons; };
-struct Shot { unsigned long frame; std::string path; bool png; };
+// Each as asked for (arg), so that one never reached can be named.
+struct Key { unsigned long frame; std::vector<int> codes; std::string arg; };
+struct MouseEvent { unsigned long frame; int x, y, buttons; std::string arg; };
+struct Shot { unsigned long frame; std::string path; bool png; std::string arg; };
+
+// How long a GIF with no end of its own runs the demo, when nothing later is asked.
+constexpr unsigned gif_seconds = 3;
+static_assert(gif_seconds == 3, "--help says how many seconds");
 
 struct Options {
     unsigned fps = 70;
@@ -57,11 +62,11 @@ struct Options {
 struct Run {
     Options opt;
     unsigned long last_event = 0;   // the last frame anything is scripted for
+    unsigned long last_frame = 0;   // the last frame the demo reached
     uint64_t time_ms_x_fps = 0;     // virtual time times fps, so no drift accumulates
     GifWriter gif;
     std::vector<std::string> errors;
     bool in_loop = true;
-    std::vector<uint8_t> gif_picture;   // the frame with the pointer drawn in, for --pointer
 };
 
 const char usage_text[] =
@@ -79,31 +84,37 @@ const char usage_text[] =
     "  --png F:FILE  the screen at frame F as a PNG of 320x200 times --scale\n"
     "  --raw F:FILE  the screen at frame F as its 64,000 palette indices, by rows\n"
     "  --gif FILE    frames --from F (default 1) --to G (default: the end of the\n"
-    "                loop) as a GIF\n"
+    "                loop) as a GIF; with nothing later asked, the loop runs 3\n"
+    "                seconds from F (3 x --fps frames)\n"
     "  --fps N       virtual frames a second (default 70)\n"
     "  --scale S     picture scale, 1 to 16 (default 1)\n"
-    "  --pointer     draw the mouse pointer into the PNG and GIF pictures while the\n"
-    "                program shows it (never into --raw)\n"
+    "  --pointer     draw the mouse pointer into the PNG pictures while the program\n"
+    "                shows it (never into --raw or --gif)\n"
     "  --strict      fail (status 1) when the font or the model is missing or does\n"
     "                not load\n"
     "  --isa NAME    the pixel windows' instruction set: reference, sse2, avx2 or\n"
     "                avx512 (default: the widest this processor has)\n"
-    "After the last frame asked for, the recorder quits the demo itself. It prints,\n"
-    "last, frames=N ticks=T. The font vga.fnt and the model zav-hack.plg are looked\n"
-    "for in the current folder, then beside this program, then in the installed\n"
-    "data folder (share/zav).\n";
+    "After the last frame asked for, the recorder quits the demo itself; a frame\n"
+    "asked for that the demo never reached (it ended on a key before) fails the\n"
+    "run, status 1. It prints, last, frames=N ticks=T. The font vga.fnt and the\n"
+    "model zav-hack.plg are looked for in the current folder, then beside this\n"
+    "program, then in the installed data folder (share/zav).\n";
 
 [[noreturn]] void usage(const std::string& why) {
     std::fprintf(stderr, "zavrec: %s\n%s", why.c_str(), usage_text);
     std::exit(2);
 }
 
-unsigned long parse_number(const std::string& s, const char* what, unsigned long lo, unsigned long hi) {
+// Digits only, in base 10 (or 16, after a key code's 0x): a leading zero is no octal, and
+// no sign or space slips through.
+unsigned long parse_number(const std::string& s, const char* what, unsigned long lo, unsigned long hi, int base = 10) {
     if (s.empty()) usage(std::string("missing ") + what);
+    const char* digits = base == 16 ? "0123456789abcdefABCDEF" : "0123456789";
     errno = 0;
     char* end = nullptr;
-    const unsigned long v = std::strtoul(s.c_str(), &end, 0);
-    if (errno || *end || s[0] == '-' || v < lo || v > hi) usage(std::string("bad ") + what + " '" + s + "'");
+    const unsigned long v = std::strtoul(s.c_str(), &end, base);
+    if (s.find_first_not_of(digits) != std::string::npos || errno || *end || v < lo || v > hi)
+        usage(std::string("bad ") + what + " '" + s + "'");
     return v;
 }
 
@@ -116,7 +127,7 @@ std::vector<int> parse_key(const std::string& k) {
     if (k.size() == 1) return {static_cast<unsigned char>(k[0])};
     if (k == "esc") return {27};
     if (k == "enter") return {13};
-    if (k.rfind("0x", 0) == 0) return {static_cast<int>(parse_number(k, "key code", 0, 255))};
+    if (k.rfind("0x", 0) == 0) return {static_cast<int>(parse_number(k.substr(2), "key code", 0, 255, 16))};
     if (k.rfind("ext:", 0) == 0) return {0, static_cast<int>(parse_number(k.substr(4), "scan code", 0, 255))};
     usage("bad key '" + k + "' (a character, esc, enter, 0xNN or ext:NN)");
 }
@@ -128,7 +139,7 @@ MouseEvent parse_mouse(unsigned long f, const std::string& m) {
         usage("--mouse wants F:X,Y,BUTTONS, got '" + m + "'");
     return {f, static_cast<int>(parse_number(m.substr(0, a), "mouse x", 0, dos::screen_width - 1)),
             static_cast<int>(parse_number(m.substr(a + 1, b - a - 1), "mouse y", 0, dos::screen_height - 1)),
-            static_cast<int>(parse_number(m.substr(b + 1), "mouse buttons", 0, 7))};
+            static_cast<int>(parse_number(m.substr(b + 1), "mouse buttons", 0, 7)), ""};
 }
 
 // "F:REST" -> frame and rest.
@@ -167,20 +178,21 @@ Options parse(int argc, char** argv) {
         case 'k': {
             auto [f, k] = split(optarg, "--key");
             if (f == END) usage("--key at 'end' is not possible: the recorder gives the final key");
-            o.keys.push_back({f, parse_key(k)});
+            o.keys.push_back({f, parse_key(k), std::string("--key ") + optarg});
             break;
         }
         case 'm': {
             auto [f, m] = split(optarg, "--mouse");
             if (f == END) usage("--mouse at 'end' is not possible: the loop has ended by then");
             o.mouse.push_back(parse_mouse(f, m));
+            o.mouse.back().arg = std::string("--mouse ") + optarg;
             break;
         }
         case 'P': o.pointer = true; break;
         case 'p':
         case 'r': {
             auto [f, path] = split(optarg, flag.c_str());
-            o.shots.push_back({f, path, c == 'p'});
+            o.shots.push_back({f, path, c == 'p', flag + " " + optarg});
             break;
         }
         case 'g': o.gif = optarg; break;
@@ -202,7 +214,9 @@ Options parse(int argc, char** argv) {
         }
     }
     if (optind < argc) usage("unknown argument '" + std::string(argv[optind]) + "'");
-    if (argc < 2) usage("nothing asked: give a --png, --raw or --gif to write, or a --key to run to");
+    if (argc < 2)
+        usage("nothing asked: name a picture to write (--png F:FILE, --raw F:FILE or --gif FILE) or a key "
+              "to press (--key F:K)");
     if (o.gif.empty() && (o.gif_from != 1 || o.gif_to != 0)) usage("--from and --to go with --gif");
     if (o.gif_from == END) usage("--from must be a frame number");
     if (o.gif_to != END && o.gif_to < o.gif_from)
@@ -221,33 +235,10 @@ void take_shots(Run& run, unsigned long frame) {
     }
 }
 
-// The palette entry nearest to c, for the pointer's two colours in a GIF of palette indices.
-uint8_t nearest(const dos::Rgb* pal, dos::Rgb c) {
-    auto d = [](int a, int b) { return (a - b) * (a - b); };
-    int best = 0, best_d = 1 << 30;
-    for (int i = 0; i < 256; i++) {
-        const int e = d(pal[i].r, c.r) + d(pal[i].g, c.g) + d(pal[i].b, c.b);
-        if (e < best_d) best = i, best_d = e;
-    }
-    return static_cast<uint8_t>(best);
-}
-
-// The GIF's picture: the frame buffer, or a copy with the pointer in it.
-const uint8_t* gif_source(Run& run) {
-    const dos::MousePointer p = dos::mouse_pointer();
-    if (!run.opt.pointer || !p.shown) return dos::video_memory();
-    run.gif_picture.assign(dos::video_memory(), dos::video_memory() + dos::frame_bytes);
-    const uint8_t black = nearest(dos::palette(), {0, 0, 0}), white = nearest(dos::palette(), {255, 255, 255});
-    dos::each_pointer_pixel(p, [&](int x, int y, bool w) {
-        run.gif_picture[static_cast<size_t>(y) * dos::screen_width + x] = w ? white : black;
-    });
-    return run.gif_picture.data();
-}
-
 void gif_frame(Run& run) {
     if (!run.gif.is_open()) return;
     std::string err;
-    if (!run.gif.add_frame(gif_source(run), dos::palette(), err)) {
+    if (!run.gif.add_frame(dos::video_memory(), dos::palette(), err)) {
         run.errors.push_back(err);
         run.gif.close(err);
     }
@@ -255,6 +246,7 @@ void gif_frame(Run& run) {
 
 void on_frame(unsigned long frame, void* ctx) {
     Run& run = *static_cast<Run*>(ctx);
+    run.last_frame = frame;
     take_shots(run, frame);
     const Options& o = run.opt;
     if (!o.gif.empty() && frame >= o.gif_from && (o.gif_to == END || frame <= o.gif_to)) gif_frame(run);
@@ -303,7 +295,9 @@ int main(int argc, char** argv) {
     for (const MouseEvent& m : run.opt.mouse) run.last_event = std::max(run.last_event, m.frame);
     for (const Shot& s : run.opt.shots) run.last_event = std::max(run.last_event, s.frame);
     if (!run.opt.gif.empty()) {
-        run.last_event = std::max(run.last_event, run.opt.gif_to == END ? run.opt.gif_from : run.opt.gif_to);
+        run.last_event = std::max(run.last_event, run.opt.gif_to == END
+                                                      ? run.opt.gif_from + gif_seconds * run.opt.fps - 1
+                                                      : run.opt.gif_to);
         std::string err;
         const unsigned delay_cs = std::max(2u, (100 + run.opt.fps / 2) / run.opt.fps);
         if (!run.gif.open(run.opt.gif, run.opt.scale, delay_cs, err)) {
@@ -316,15 +310,23 @@ int main(int argc, char** argv) {
 
     const RunStats stats = run_demo(demo_scene());
 
+    // What was asked for at a frame the demo never reached (it ended on a key before).
+    const std::string ended = "the demo ended at frame " + std::to_string(run.last_frame);
+    for (const Key& k : run.opt.keys)
+        if (k.frame > run.last_frame) run.errors.push_back(k.arg + ": not pressed: " + ended);
+    for (const MouseEvent& m : run.opt.mouse)
+        if (m.frame > run.last_frame) run.errors.push_back(m.arg + ": not moved: " + ended);
+    for (const Shot& s : run.opt.shots)
+        if (s.frame != END && s.frame > run.last_frame) run.errors.push_back(s.arg + ": not written: " + ended);
     std::string err;
-    const bool empty_gif = run.gif.is_open() && run.gif.frames() == 0;
-    if (!run.gif.close(err)) run.errors.push_back(err);
-    if (empty_gif) {
-        // The loop ended before the first frame of the range: a GIF of no picture is none.
-        std::remove(run.opt.gif.c_str());
-        run.errors.push_back(run.opt.gif + ": not written: the demo ended at frame " +
-                             std::to_string(stats.frames) + ", before frame " +
-                             std::to_string(run.opt.gif_from));
+    const unsigned long gif_last = run.opt.gif_to == END ? run.opt.gif_from : run.opt.gif_to;
+    const bool cut_gif = run.gif.is_open() && gif_last > run.last_frame;
+    // The frame to name: the first of the range when none was reached, else its last.
+    const unsigned long gif_missed = run.gif.frames() == 0 ? run.opt.gif_from : gif_last;
+    // A GIF without the frames asked for is not the one asked for: not kept.
+    if (!run.gif.close(err, !cut_gif)) run.errors.push_back(err);
+    if (cut_gif) {
+        run.errors.push_back(run.opt.gif + ": not written: " + ended + ", before frame " + std::to_string(gif_missed));
     }
     for (const std::string& e : run.errors) std::fprintf(stderr, "zavrec: %s\n", e.c_str());
     std::printf("frames=%ld ticks=%ld\n", stats.frames, stats.ticks);

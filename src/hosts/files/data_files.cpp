@@ -1,11 +1,14 @@
 // Data files found from anywhere: the current folder, the executable's, the installed one.
 #include "hosts/files/data_files.h"
 
-#include <climits>
 #include <cerrno>
+#include <climits>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <set>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -47,6 +50,40 @@ std::string in(const std::string& folder, const std::string& name) {
     return folder == "." ? name : folder + (folder.back() == '/' ? "" : "/") + name;
 }
 
+// Why the file at path cannot be used, or "" when it reads to its end without an error and,
+// when bytes is not 0, holds exactly that many. Opened without waiting and looked at once
+// open, as the library opens its files: a FIFO would wait for a writer, and a look at the
+// name before opening it could see another file than the one opened.
+std::string unreadable(const std::string& path, size_t bytes) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return std::strerror(errno);
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return "not a regular file";
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    char buf[65536];
+    uint64_t total = 0;
+    std::string why;
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            why = std::string("cannot be read: ") + std::strerror(errno);
+            break;
+        }
+        if (n == 0) break;
+        total += static_cast<uint64_t>(n);
+        if (bytes && total > bytes) break;   // too long already: no need to read the rest
+    }
+    ::close(fd);
+    if (why.empty() && bytes && total != bytes)
+        why = "it is " + std::to_string(total > bytes ? static_cast<uint64_t>(st.st_size) : total) +
+              " bytes, not " + std::to_string(bytes);
+    return why;
+}
+
 }  // namespace
 
 std::vector<std::string> data_folders() {
@@ -75,16 +112,21 @@ std::vector<std::string> data_folders() {
 
 std::string find_data_file(const std::string& name, size_t bytes) {
     const std::vector<std::string> folders = data_folders();
+    std::string problems;   // of the copies passed over, each "(path): why"
     for (const std::string& folder : folders) {
         const std::string path = in(folder, name);
         struct stat st;
         if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-        if (bytes && static_cast<size_t>(st.st_size) != bytes) {
-            report_data_file(name, path,
-                             "it is " + std::to_string(st.st_size) + " bytes, not " + std::to_string(bytes));
-            return "";
+        const std::string why = unreadable(path, bytes);
+        if (why.empty()) {
+            if (!problems.empty()) say(name, name + " does not load " + problems + "; using " + path);
+            return path;
         }
-        return path;
+        problems += (problems.empty() ? "(" : "; nor (") + path + "): " + why;
+    }
+    if (!problems.empty()) {
+        say(name, name + " does not load " + problems);
+        return "";
     }
     std::string tried;
     for (const std::string& folder : folders) {

@@ -1,8 +1,8 @@
 // Headless host: an emulated PC with nobody in front of it, driven entirely by its caller.
 #include "hosts/headless/headless.h"
 
+#include "hosts/files/output_files.h"
 #include "hosts/pointer.h"
-
 #include "platform/dos.h"
 #include "platform/host.h"
 
@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include <unistd.h>
 
 namespace dos::headless {
 namespace {
@@ -121,19 +123,58 @@ std::vector<uint8_t> capture_rgb(unsigned scale, bool with_pointer) {
     return out;
 }
 
+namespace {
+
+// A stream on a new temporary beside path (files/output_files.h), or null with *error set.
+FILE* create_picture(const std::string& path, std::string& temp, std::string* error) {
+    std::string why;
+    const int fd = files::create_temporary(path, temp, why);
+    FILE* f = fd >= 0 ? fdopen(fd, "wb") : nullptr;
+    if (fd >= 0 && !f) {
+        why = path + ": " + std::strerror(errno);
+        close(fd);
+        files::finish_temporary(temp, path, false, why);
+    }
+    if (!f) fail(error, why);
+    return f;
+}
+
+// Close the picture's stream and give it its name when everything reached the file; else
+// remove it and say why. written: every write so far succeeded (else errno says why not).
+bool finish_picture(FILE* f, const std::string& temp, const std::string& path, bool written, std::string* error) {
+    int why = written ? 0 : errno;
+    if (std::fflush(f) != 0 || std::ferror(f)) {
+        written = false;
+        if (!why) why = errno;
+    }
+    if (std::fclose(f) != 0) {
+        written = false;
+        if (!why) why = errno;
+    }
+    std::string said = path + ": " + (why ? std::strerror(why) : "write failed");
+    if (!files::finish_temporary(temp, path, written, said)) return fail(error, said);
+    return true;
+}
+
+}  // namespace
+
 bool write_png(const std::string& path, unsigned scale, std::string* error, bool with_pointer) {
     if (scale == 0) scale = 1;
     std::vector<uint8_t> rgb = capture_rgb(scale, with_pointer);
     const unsigned w = screen_width * scale, h = screen_height * scale;
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return fail(error, path + ": " + std::strerror(errno));
+    std::string temp;
+    FILE* f = create_picture(path, temp, error);
+    if (!f) return false;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!png || !info || setjmp(png_jmpbuf(png))) {
+        // libpng's writes come here when one fails (a full disk, say), its errno with them.
+        const int why = errno;
         png_destroy_write_struct(&png, &info);
-        std::fclose(f);
-        return fail(error, path + ": PNG encoding failed");
+        errno = why;
+        return finish_picture(f, temp, path, false, error);
     }
+    errno = 0;
     png_init_io(png, f);
     png_set_IHDR(png, info, w, h, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
@@ -141,16 +182,15 @@ bool write_png(const std::string& path, unsigned scale, std::string* error, bool
     for (unsigned y = 0; y < h; y++) png_write_row(png, rgb.data() + static_cast<size_t>(y) * w * 3);
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
-    if (std::fclose(f) != 0) return fail(error, path + ": " + std::strerror(errno));
-    return true;
+    return finish_picture(f, temp, path, true, error);
 }
 
 bool write_raw(const std::string& path, std::string* error) {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return fail(error, path + ": " + std::strerror(errno));
-    size_t n = std::fwrite(video_memory(), 1, frame_bytes, f);
-    if (std::fclose(f) != 0 || n != frame_bytes) return fail(error, path + ": write failed");
-    return true;
+    std::string temp;
+    FILE* f = create_picture(path, temp, error);
+    if (!f) return false;
+    const bool written = std::fwrite(video_memory(), 1, frame_bytes, f) == frame_bytes;
+    return finish_picture(f, temp, path, written, error);
 }
 
 }  // namespace dos::headless

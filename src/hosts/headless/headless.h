@@ -49,10 +49,13 @@ std::vector<uint8_t> capture_raw();
 std::vector<uint8_t> capture_rgb(unsigned scale = 1, bool with_pointer = false);
 /// Write the frame buffer as a PNG, each pixel scale x scale, the pointer over it when asked
 /// (as capture_rgb); returns false (with an errno-style message in *error, when given) when
-/// the file cannot be written.
+/// the file cannot be written. The picture is written under a temporary name beside path and
+/// renamed to it once whole: a write that fails (a full disk) leaves no file, and an older
+/// one by that name as it was.
 bool write_png(const std::string& path, unsigned scale = 1, std::string* error = nullptr,
                bool with_pointer = false);
-/// Write the 64,000 palette indices, row by row; false (and *error) when the file fails.
+/// Write the 64,000 palette indices, row by row, whole or not at all as write_png() does;
+/// false (and *error) when the file fails.
 bool write_raw(const std::string& path, std::string* error = nullptr);
 
 }  // namespace dos::headless

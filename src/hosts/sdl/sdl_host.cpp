@@ -206,7 +206,7 @@ private:
         }
         sdl_open_ = true;
         const Rect first = first_size();
-        window_ = SDL_CreateWindow("ZAV", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, first.w, first.h,
+        window_ = SDL_CreateWindow(dos::title(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, first.w, first.h,
                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI);
         if (window_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
         if (window_ && !renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
@@ -559,8 +559,13 @@ private:
             std::lock_guard<std::mutex> lock(shared_.m);
             if (!shared_.picture.take()) return;
         }
+        wake_display();
+    }
+
+    // The display presents what it was handed now, not at its next look.
+    static void wake_display() {
         SDL_Event wake{};
-        wake.type = SDL_USEREVENT;   // the display presents it now, not at its next look
+        wake.type = SDL_USEREVENT;
         SDL_PushEvent(&wake);
     }
 
@@ -610,9 +615,7 @@ private:
             std::lock_guard<std::mutex> lock(shared_.m);
             shared_.pointer = p;
         }
-        SDL_Event wake{};
-        wake.type = SDL_USEREVENT;
-        SDL_PushEvent(&wake);
+        wake_display();
     }
 
     Shared shared_;

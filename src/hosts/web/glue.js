@@ -57,7 +57,11 @@ Module.zav = (function () {
     });
   }
 
-  const unpaced = () => new URLSearchParams(location.search).has('unpaced');
+  // ?unpaced and ?unpaced=1 run flat out; ?unpaced=0 (or false, no, off) and none are paced.
+  const unpaced = () => {
+    const v = new URLSearchParams(location.search).get('unpaced');
+    return v !== null && !['0', 'false', 'no', 'off'].includes(v.toLowerCase());
+  };
 
   function sleep(ms) { return new Promise((resolve) => setTimeout(() => { resumed(); resolve(); }, ms)); }
 
@@ -98,7 +102,8 @@ Module.zav = (function () {
     if (keyWaiter) keyWaiter();
   }
 
-  // Browsers start audio only after a user gesture: the first key builds and resumes it.
+  // Browsers start audio only after a user gesture: the first key builds and resumes it, so
+  // that a program's notes (the FOO window's) are heard from then on.
   let audio = null, osc = null, gain = null, toneHz = 0;
   function startAudio() {
     if (audio) { if (audio.state === 'suspended') audio.resume(); return; }
