@@ -44,8 +44,11 @@ demo: deps
 	@$(BUILD) --preset default --target zavdemo -j $(JOBS) >/dev/null
 	@cd $(BIN) && ./zavdemo
 
+# Ends by naming the instruction sets whose cases ran here and those skipped for want of them.
 check: build asan
-	@ctest --preset check -j $(JOBS)
+	@{ ctest --preset check -j $(JOBS); echo $$? >build/check.status; } | tee build/check.log
+	@echo "make check: $$(sh tests/support/tiers_run.sh build/check.log)"
+	@exit $$(cat build/check.status)
 	@echo "make check: passed"
 
 # As root, installs what every test needs first (tools/deps.sh web); otherwise tests whose

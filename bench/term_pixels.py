@@ -12,7 +12,9 @@ zavdemo runs on a pseudo-terminal of 100x40 cells of 10x20 pixels (the picture a
 back from what the terminal would show (kitty's and sixel images decoded here, cells
 read as characters) and the frame rate printed with the counts. PIN runs zavdemo on those
 CPUs only (taskset -c); SHOW=1 prints the text read back. Exit 0 when the statistics were
-read back and zavdemo ended with status 0, else 1.
+read back and zavdemo ended with status 0, else 1, within seconds when zavdemo shows no
+picture (10 s) or does not end (5 s after the keys); zavdemo is killed whenever this script
+ends before it.
 """
 import os
 import pty
@@ -176,7 +178,15 @@ def main():
     proc = subprocess.Popen(args, cwd=bin_dir, stdin=slave, stdout=slave, stderr=subprocess.DEVNULL,
                             env=env, start_new_session=True)
     os.close(slave)
+    try:
+        return run(proc, master, bin_dir, mode, secs, unpaced)
+    finally:
+        if proc.poll() is None:
+            os.killpg(proc.pid, signal.SIGKILL)
+            proc.wait()
 
+
+def run(proc, master, bin_dir, mode, secs, unpaced):
     canvas = Canvas()
     total = pictures = 0
     counting = False
@@ -185,9 +195,13 @@ def main():
     tail = b""
     phase = "run"
     quit_at = None
+    started = time.monotonic()
     while True:
         r, _, _ = select.select([master], [], [], 0.05)
         now = time.monotonic()
+        if t0 is None and now - started > 10:
+            print("%s: no picture from zavdemo within 10 s" % mode)
+            return 1
         if r:
             try:
                 out = os.read(master, 1 << 16)
@@ -221,7 +235,11 @@ def main():
         if phase == "end" and now - quit_at > 5:
             os.killpg(proc.pid, signal.SIGTERM)
             break
-    proc.wait()
+    try:
+        proc.wait(5)
+    except subprocess.TimeoutExpired:
+        print("%s: zavdemo still running 5 s after SIGTERM" % mode)
+        return 1
 
     # The statistics, read back.
     rate = "?"

@@ -2,9 +2,11 @@
 // headless host, and these tests read its raw frames back, cell by cell, with the font.
 #include "support/case_name.h"
 #include "support/glyph_check.h"
+#include "support/isa_cases.h"
 
 #include "pixel/isa.h"
 
+#include <gif_lib.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -221,27 +223,21 @@ TEST_F(Scene, GifOfNoFrameIsAnError) {
     }
 }
 
-// The recorder runs the pixel windows with any instruction set the processor has: every one
-// shows the frames the reference shows. A name it does not know, or a set the processor
-// lacks, is refused with the usage.
-TEST_F(Scene, EveryInstructionSetRecordsTheReferenceFrames) {
-    const std::vector<std::string> frames = {"1", "9", "40", "75", "120"};
-    const Recording want = record("--isa reference --key 30:X --key 60:? --key 90:x --key 130:q", frames);
-    ASSERT_EQ(want.status, 0) << want.out;
-    for (int i = 1; i < ISA_COUNT; i++) {
-        const Isa isa = static_cast<Isa>(i);
-        const Recording got =
-            record(std::string("--isa ") + isa_name(isa) + " --key 30:X --key 60:? --key 90:x --key 130:q", frames);
-        if (!isa_supported(isa)) {
-            EXPECT_EQ(got.status, 2) << isa_name(isa);
-            continue;
+// The pictures of a GIF as 320 x 200 palette indices (the recorder's GIF at scale 1 keeps
+// the VGA palette as its colour map, so they are what --raw writes); empty when unreadable.
+std::vector<Frame> gif_frames(const std::string& path) {
+    int err = 0;
+    GifFileType* gif = DGifOpenFileName(path.c_str(), &err);
+    std::vector<Frame> out;
+    if (!gif) return out;
+    if (DGifSlurp(gif) == GIF_OK)
+        for (int i = 0; i < gif->ImageCount; i++) {
+            const SavedImage& im = gif->SavedImages[i];
+            const size_t n = static_cast<size_t>(im.ImageDesc.Width) * static_cast<size_t>(im.ImageDesc.Height);
+            out.emplace_back(im.RasterBits, im.RasterBits + n);
         }
-        ASSERT_EQ(got.status, 0) << got.out;
-        EXPECT_EQ(got.out, want.out) << isa_name(isa);
-        for (size_t k = 0; k < frames.size(); k++)
-            EXPECT_TRUE(got.frames[k] == want.frames[k]) << isa_name(isa) << ", frame " << frames[k];
-    }
-    EXPECT_EQ(record("--isa mmx --key 1:q", {}).status, 2);
+    DGifCloseFile(gif, &err);
+    return out;
 }
 
 // The demo never resets the mouse, so the mouse changes nothing of it: with moves, clicks and
@@ -269,6 +265,66 @@ TEST_F(Scene, TheMouseChangesNothingOfTheDemo) {
     for (const char* bad : {"3:320,0,0", "3:0,200,0", "3:1,1,8", "3:1,1", "3:1,1,1,1", "end:1,1,1", "3:a,1,0"})
         EXPECT_EQ(record(std::string("--mouse ") + bad + " 2>/dev/null", {}).status, 2) << bad;
 }
+
+// --gif --from F --to G holds G - F + 1 pictures: the first is frame F and the last frame G,
+// each as --raw writes that frame; at the ends of the run too: from the first frame, to the
+// loop's last one (the one whose key ends it), and to `end`, the statistics window shown
+// after it.
+TEST_F(Scene, GifRangeHoldsFramesFromToTo) {
+    const std::string gif = "scene_test_range_" + std::to_string(::getpid()) + ".gif";
+    const struct {
+        const char* range;
+        const char *first, *last;
+        size_t count;
+    } cases[] = {
+        {"--from 5 --to 9", "5", "9", 5},
+        {"--from 1 --to 3", "1", "3", 3},
+        {"--from 7 --to 7", "7", "7", 1},
+        {"--from 8 --to 12", "8", "12", 5},   // to the frame of the quitting key
+        {"--from 10 --to end", "10", "end", 4},   // 10, 11, 12 and the statistics window
+        {"--from 12 --to end", "12", "end", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.range);
+        const Recording r = record("--gif " + gif + " " + c.range + " --key 12:q", {c.first, c.last});
+        ASSERT_EQ(r.status, 0) << r.out;
+        ASSERT_NE(r.out.find("frames=12 "), std::string::npos) << r.out;
+        const std::vector<Frame> got = gif_frames(gif);
+        std::remove(gif.c_str());
+        ASSERT_EQ(got.size(), c.count);
+        ASSERT_EQ(r.frames[0].size(), 64000u);
+        ASSERT_EQ(r.frames[1].size(), 64000u);
+        EXPECT_TRUE(got.front() == r.frames[0]) << "the first picture is not frame " << c.first;
+        EXPECT_TRUE(got.back() == r.frames[1]) << "the last picture is not frame " << c.last;
+        // Each picture is the next frame: the turning model makes neighbours differ.
+        for (size_t k = 1; k + 1 < got.size(); k++) EXPECT_FALSE(got[k] == got[k - 1]) << "picture " << k;
+    }
+}
+
+// The recorder runs the pixel windows with any instruction set the processor has: every one
+// shows the frames the reference shows. A set the processor lacks is refused with the usage
+// (and its frames, not compared, leave the case skipped); so is a name it does not know.
+class SceneSet : public Scene, public ::testing::WithParamInterface<Isa> {};
+
+TEST_P(SceneSet, RecordsTheReferenceFrames) {
+    const Isa isa = GetParam();
+    const std::vector<std::string> frames = {"1", "9", "40", "75", "120"};
+    const std::string keys = " --key 30:X --key 60:? --key 90:x --key 130:q";
+    const Recording got = record(std::string("--isa ") + isa_name(isa) + keys, frames);
+    if (!isa_supported(isa)) {
+        EXPECT_EQ(got.status, 2);
+        GTEST_SKIP() << isa_not_run(isa);
+    }
+    const Recording want = record("--isa reference" + keys, frames);
+    ASSERT_EQ(want.status, 0) << want.out;
+    ASSERT_EQ(got.status, 0) << got.out;
+    EXPECT_EQ(got.out, want.out);
+    for (size_t k = 0; k < frames.size(); k++) EXPECT_TRUE(got.frames[k] == want.frames[k]) << "frame " << frames[k];
+}
+
+INSTANTIATE_TEST_SUITE_P(Sets, SceneSet, faster_isas, isa_case_name);
+
+TEST_F(Scene, AnUnknownInstructionSetIsRefused) { EXPECT_EQ(record("--isa mmx --key 1:q", {}).status, 2); }
 
 TEST_F(Scene, QuitOnTheFirstPassCountsOneFrame) {
     const Recording r = record("--key 1:q", {});

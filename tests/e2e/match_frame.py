@@ -1,16 +1,22 @@
 #!/usr/bin/env python3
-"""Finds the 320x200 picture in a screenshot of a terminal and checks it against the
-recorder's frames.
+"""Finds the 320x200 picture in a screenshot of a terminal or of the window and checks it
+against the recorder's frames.
 
-Usage: match_frame.py SHOT.ppm BG FRAME.ppm...
-  SHOT.ppm   the terminal window (binary PPM); the terminal's background is BG (rrggbb)
+Usage: match_frame.py [--margin N] SHOT.ppm BG FRAME.ppm...
+  SHOT.ppm   the terminal's or the window's picture (binary PPM); around the picture is BG
+             (rrggbb): the terminal's background, or the window's black
   FRAME.ppm  the recorder's frames at 320x200, one for each angle the model takes; the
              first is frame 1, which has the message window at the top-left cell
+  --margin N the pixels at the screenshot's edge that are left out: a terminal's own
+             border (default 2); 0 for the window, whose picture may touch its edge
 
-The picture is the box of pixels other than the background; its scale and offset follow
-from that box, and each picture pixel is read at the centre of its scaled rectangle.
+The picture's scale and offset follow from the box of pixels other than BG: its left, top
+and right edges are those of the same box in frame 1 (the model window's top-left corner
+and the text window's right edge, never covered), which holds for a background the picture
+itself uses, as the window's black is; the height follows from the 4:3 shape. Each picture
+pixel is read at the centre of its scaled rectangle.
 Sixel colours are percentages, so colours count as equal within 3 of each channel.
-Checked: the box has the 4:3 shape; the text window on the right (static) is the
+Checked: when the picture does not use BG, the box has the 4:3 shape; the text window on the right (static) is the
 recorder's, pixel for pixel; the model window's pixels are those of one of the frames
 (the bouncing message window, placed by the clock, is left out of both).
 Prints what it found; exit 0 when it matches, 1 when not, 2 on bad input.
@@ -23,10 +29,11 @@ import read_screen  # noqa: E402  (bench/read_screen.py: its PPM reader)
 
 
 def read_ppm(path):
-    """Width, height and pixel bytes of an 8-bit binary PPM, read as the benchmarks read it."""
+    """Width, height and 8-bit RGB bytes of a binary PPM, read as the benchmarks read it; of
+    a 16-bit one (xwdtopnm's of a deep window) the high byte of each channel."""
     w, h, bpp, px = read_screen.read_ppm(path)
-    if bpp != 3:
-        raise ValueError(path + ": not an 8-bit binary PPM")
+    if bpp == 6:
+        px = px[0:6 * w * h:2]
     return w, h, px[:3 * w * h]
 
 
@@ -35,13 +42,19 @@ def near(a, b):
 
 
 def main():
-    if len(sys.argv) < 4:
+    args = sys.argv[1:]
+    margin = 2
+    if args[:1] == ["--margin"] and len(args) > 1 and args[1].isdigit():
+        margin = int(args[1])
+        args = args[2:]
+    if len(args) < 3:
         print(__doc__)
         return 2
-    sw, sh, shot = read_ppm(sys.argv[1])
-    bg = tuple(int(sys.argv[2][i:i + 2], 16) for i in (0, 2, 4))
+    sw, sh, shot = read_ppm(args[0])
+    bg = tuple(int(args[1][i:i + 2], 16) for i in (0, 2, 4))
+    paths = args[2:]
     frames = []
-    for path in sys.argv[3:]:
+    for path in paths:
         w, h, px = read_ppm(path)
         if (w, h) != (320, 200):
             print(path + ": not 320x200")
@@ -52,19 +65,37 @@ def main():
         o = 3 * (y * sw + x)
         return tuple(shot[o:o + 3])
 
-    # The window's own border (a pixel or two at its edge) is not the terminal's.
-    xs = [x for x in range(2, sw - 2) for y in range(2, sh - 2, 4) if not near(spx(x, y), bg)]
-    ys = [y for y in range(2, sh - 2) for x in range(2, sw - 2, 4) if not near(spx(x, y), bg)]
-    if not xs or not ys:
-        print("no picture in the screenshot")
+    def box(w, h, at, m, step):
+        """The box x0, y0, x1, y1 (x1, y1 past it) of the pixels other than BG, m in from the
+        edges, every step-th row and column looked at; None when there are none."""
+        xs = [x for x in range(m, w - m) for y in range(m, h - m, step) if not near(at(x, y), bg)]
+        ys = [y for y in range(m, h - m) for x in range(m, w - m, step) if not near(at(x, y), bg)]
+        return (min(xs), min(ys), max(xs) + 1, max(ys) + 1) if xs and ys else None
+
+    ref_box = box(320, 200, lambda x, y: frames[0][y * 320 + x], 0, 1)
+    found = box(sw, sh, spx, margin, 4)
+    if ref_box is None or found is None:
+        print("no picture in frame 1" if ref_box is None else "no picture in the screenshot")
         return 1
-    x0, x1, y0, y1 = min(xs), max(xs) + 1, min(ys), max(ys) + 1
-    bw, bh = x1 - x0, y1 - y0
-    print("picture at %d,%d, %dx%d (scale %.3f across)" % (x0, y0, bw, bh, bw / 320))
-    if abs(bw * 3 - bh * 4) > 8:
-        print("not the 4:3 shape")
+    rx0, ry0, rx1, ry1 = ref_box
+    x0, y0, x1, y1 = found
+    scale = (x1 - x0) / (rx1 - rx0)
+    px0, py0 = x0 - rx0 * scale, y0 - ry0 * scale * 1.2
+    bw, bh = 320 * scale, 240 * scale
+    print("picture at %d,%d, %dx%d (scale %.3f across)" % (px0, py0, bw, bh, scale))
+    # Below the picture there must be nothing but BG; when frame 1 reaches the bottom, the
+    # box must too (the 4:3 shape).
+    if y1 > py0 + bh + 3 or (ry1 == 200 and y1 < py0 + bh - 3):
+        print("not the 4:3 shape: the picture ends at row %d, not %d" % (y1, py0 + bh))
         return 1
-    pic = [spx(x0 + (2 * x + 1) * bw // 640, y0 + (2 * y + 1) * bh // 400) for y in range(200) for x in range(320)]
+    if px0 < -1 or py0 < -1 or px0 + bw > sw + 1 or py0 + bh > sh + 1:
+        print("the picture does not lie in the screenshot")
+        return 1
+    def at(x, y):
+        return spx(max(0, min(sw - 1, int(px0 + (2 * x + 1) * bw / 640))),
+                   max(0, min(sh - 1, int(py0 + (2 * y + 1) * bh / 400))))
+
+    pic = [at(x, y) for y in range(200) for x in range(320)]
 
     # The bouncing message window, placed by the clock: 19 x 4 cells, drawn as in the
     # first recorded frame (where it starts, at the top-left cell). Where it covers the
@@ -118,7 +149,7 @@ def main():
         return 1
     k, diff, n = best
     print("model window %d,%d-%d,%d: closest frame %s, %d of %d pixels differ"
-          % (mx0, my0, mx1, my1, sys.argv[3 + k], diff, n))
+          % (mx0, my0, mx1, my1, paths[k], diff, n))
     return 0 if diff == 0 else 1
 
 

@@ -43,9 +43,11 @@ sock="zav-e2e-$$-0"
 tm() { tmux -L "$sock" -f /dev/null "$@"; }
 cleanup() {
   tm kill-server 2>/dev/null
+  stop_watch
   rm -rf "$tmp"
 }
 trap cleanup EXIT
+watch_harness term_tmux "${ZAV_HARNESS_SECONDS:-150}"
 trap 'exit 1' INT TERM HUP
 
 fail() {
@@ -76,6 +78,7 @@ new_session() {
   sock="zav-e2e-$$-$sessions"
   tm new-session -d -s e2e -x "$1" -y "$2" "env PS1='$ ' COLORTERM=${3-truecolor} TERM=tmux-256color sh" ||
     fail "tmux could not start"
+  started "$(tm display-message -p '#{pid}')"   # the server, should this script be killed
   tm set-option -t e2e remain-on-exit on >/dev/null
   tm send-keys -t e2e "ulimit -c 0; cd '$bin' && stty -g > '$tmp/stty.before'; clear" Enter
   sleep 0.3
@@ -190,6 +193,36 @@ for k in $ZAV_E2E_QUIT_KEYS; do
   last=$k
 done
 check_ended 0 "the quit key $last"
+
+# Shifted letters and a Ctrl key, as tmux types them: X widens the model window by a column,
+# over the intro window's left edge (picture column 26, rows 1 to 12: its border goes, but
+# where the bouncing message, 4 rows, may be); Y keeps the demo running; Ctrl+B, a key the
+# scene does not use, ends the loop: the statistics, then a key, status 0.
+edge_rows() {   # rows 1..12 of picture column 26 (pane column 39, rows 3..14) that show the border
+  screen_text | python3 -c "
+import sys
+rows = sys.stdin.read().split('\n')
+print(sum(len(r) > 39 and r[39] == '\u2551' for r in rows[3:15]))"
+}
+if command -v python3 >/dev/null 2>&1; then
+  start_demo
+  before=$(edge_rows)
+  tm send-keys -t e2e X
+  sleep 0.5
+  running || fail "zavdemo ended after X"
+  screen_text | grep -F -q "Framerate =" && fail "X ended the loop: the statistics window shows"
+  after=$(edge_rows)
+  echo "term_tmux: X: the intro window's edge shows on $before of 12 rows, then on $after"
+  [ "$before" -ge 8 ] && [ "$after" -le 4 ] || fail "X did not widen the model window over the intro's edge"
+  tm send-keys -t e2e Y
+  sleep 0.3
+  running || fail "zavdemo ended after Y"
+  screen_text | grep -F -q "Framerate =" && fail "Y ended the loop: the statistics window shows"
+  tm send-keys -t e2e C-b
+  wait_text "Framerate =" 30 || fail "Ctrl+B did not end the loop: no statistics window"
+  tm send-keys -t e2e Space
+  check_ended 0 "Ctrl+B and a key"
+fi
 
 # Shrunk below 53x24 and grown again while it runs.
 start_demo

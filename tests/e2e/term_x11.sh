@@ -8,7 +8,8 @@
 #
 # Usage: term_x11.sh BIN_DIR xterm|kitty. Exit 0 pass, 1 fail, 77 skipped (a tool is
 # missing).
-# Needs (Debian): xterm or kitty, xvfb, xdotool, x11-apps (xwd), netpbm, python3.
+# Needs (Debian): xterm or kitty, xvfb, xdotool, x11-apps (xwd), x11-utils (xwininfo), netpbm,
+# python3.
 set -u
 
 bin=${1:?usage: term_x11.sh BIN_DIR xterm|kitty}
@@ -20,7 +21,7 @@ case $terminal in
   *) echo "$name: FAIL: no such terminal here: $terminal"; exit 1 ;;
 esac
 . "$here/../support/tools.sh"
-need_tools "$name" "$terminal" Xvfb xdotool xwd xwdtopnm pngtopnm python3
+need_tools "$name" "$terminal" Xvfb xdotool xwd xwdtopnm xwininfo pamcut pngtopnm python3
 for f in zavdemo zavrec; do
   [ -x "$bin/$f" ] || { echo "$name: FAIL: no $bin/$f"; exit 1; }
 done
@@ -28,11 +29,15 @@ bin=$(cd "$bin" && pwd)
 
 tmp=$(mktemp -d)
 xvfb_pid=""
+term_pid=""
 cleanup() {
+  [ -n "$term_pid" ] && kill "$term_pid" 2>/dev/null
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+  stop_watch
   [ -n "${KEEP:-}" ] && echo "kept $tmp" || rm -rf "$tmp"
 }
 trap cleanup EXIT
+watch_harness "$name" "${ZAV_HARNESS_SECONDS:-150}"
 trap 'exit 1' INT TERM HUP
 
 fail() {
@@ -41,16 +46,8 @@ fail() {
   exit 1
 }
 
-# The recorder's frames for every angle of the model (it turns 15 degrees a frame).
-frames="$tmp/f1.ppm"
-args="--png 1:$tmp/f1.png"
-for n in $(seq 30 53); do
-  args="$args --png $n:$tmp/f$n.png"
-  frames="$frames $tmp/f$n.ppm"
-done
-# shellcheck disable=SC2086
-(cd "$bin" && ./zavrec $args >/dev/null) || fail "zavrec could not record the frames"
-for n in 1 $(seq 30 53); do pngtopnm "$tmp/f$n.png" >"$tmp/f$n.ppm" 2>/dev/null || fail "bad frame $n"; done
+. "$here/recorder_frames.sh"
+record_frames "$bin" "$tmp" || fail "zavrec could not record the frames"
 
 . "$here/../support/xvfb.sh"
 start_xvfb 1024x768 "$tmp" || fail "Xvfb did not start: $(cat "$tmp/xvfb.log")"
@@ -72,6 +69,8 @@ else
     -o remember_window_size=no -o initial_window_width=800 -o initial_window_height=600 \
     sh "$tmp/run.sh" >"$tmp/terminal.log" 2>&1 &
 fi
+term_pid=$!
+started "$term_pid"
 win=""
 n=0
 while [ -z "$win" ]; do
@@ -85,27 +84,14 @@ shot() {
   xwd -id "$win" -silent >"$tmp/shot.xwd" 2>/dev/null && xwdtopnm "$tmp/shot.xwd" >"$tmp/shot.ppm" 2>/dev/null
 }
 
-# The picture, taken until it matches, for up to about ten seconds: a screenshot may fall
-# between two bands of an update, and on a loaded machine kitty (drawing with the processor)
-# takes seconds to show the first picture whole.
 sleep 2
-ok=""
-for try in $(seq 30); do
-  [ -e "$tmp/status" ] && fail "zavdemo ended at once with status $(cat "$tmp/status")"
-  # A window only just shown may not give a picture yet.
-  if ! shot; then
-    sleep 0.3
-    continue
-  fi
-  if python3 "$here/match_frame.py" "$tmp/shot.ppm" "$bg" $frames >"$tmp/match" 2>&1; then
-    ok=1
-    break
-  fi
-  sleep 0.3
-done
+demo_running() { [ ! -e "$tmp/status" ]; }
+match_window "$win" "$bg" 2 "$tmp" demo_running
+matched=$?
+[ "$matched" = 2 ] && fail "zavdemo ended at once with status $(cat "$tmp/status")"
 [ -e "$tmp/match" ] || fail "no screenshot of the $terminal window"
 cat "$tmp/match"
-[ -n "$ok" ] || fail "the picture in $terminal is not the recorder's"
+[ "$matched" = 0 ] || fail "the picture in $terminal is not the recorder's"
 
 # Quit (the statistics window, then any key); the picture must go with the program. Kitty
 # takes only real key events, to its focused window.

@@ -27,8 +27,12 @@ Every run of zavdemo, which never resets the mouse, is checked to send no byte o
 reporting; every run of mouse_probe, to switch each mode it set off again after the last time.
 
 Usage: term_pty.py BIN_DIR [CASE...]. Exit 0 pass, 1 fail, 77 skipped (no pty).
-A sanitizer's report on the demo's standard error fails the case that caused it.
+A sanitizer's report on the demo's standard error fails the case that caused it. Each
+case has CASE_SECONDS: a watchdog then kills its demos and fails it, and ends this script
+if the case still does not return. Every demo started is killed when its case ends, when
+this script is stopped by a signal, and (the kernel's parent-death signal) when it dies.
 """
+import ctypes
 import errno
 import fcntl
 import os
@@ -45,6 +49,22 @@ ALT_ON, ALT_OFF = b"\x1b[?1049h", b"\x1b[?1049l"
 MOUSE_MODES = (b"1000", b"1002", b"1003", b"1006", b"1016")   # tracking, and its encodings
 CURSOR_ON, CURSOR_OFF = b"\x1b[?25h", b"\x1b[?25l"
 REPORTS = (b"Sanitizer", b"runtime error:", b"WARNING: ThreadSanitizer")
+CASE_SECONDS = 90   # the longest case takes about 10 s, several times that under a sanitizer
+RUN_SECONDS = 360   # all the cases: within CTest's TIMEOUT (400 s), which would leave them running
+
+# The demos still running, so that a watchdog or a signal can end them.
+live = set()
+live_lock = threading.RLock()   # a signal handler in the thread holding it takes it again
+timed_out = threading.Event()   # set by the watchdog: every wait fails at once
+
+
+def die_with_parent():
+    """The calling (forked) process gets SIGKILL when its parent dies; the setting is kept
+    across exec."""
+    try:
+        ctypes.CDLL(None, use_errno=True).prctl(1, signal.SIGKILL, 0, 0, 0)   # PR_SET_PDEATHSIG
+    except (OSError, AttributeError):
+        pass   # not Linux: the watchdog and the signal handlers remain
 
 
 class Fail(Exception):
@@ -66,6 +86,9 @@ class Demo:
         self.reading.set()
         self.stop_reading = threading.Event()
         self.status = None
+        self.leader = None
+        self.pid = None
+        self.reader = self.waiter = None
         env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
         env.update(TERM="xterm-256color", COLORTERM="truecolor")
         if graphics:
@@ -78,6 +101,7 @@ class Demo:
         self.leader = os.fork()
         if self.leader == 0:
             try:
+                die_with_parent()
                 os.close(r)
                 os.close(self.master)   # the test's alone: closing it hangs the terminal up
                 if ignore_hup:   # as nohup or `trap '' HUP` leave it, for the demo too
@@ -86,6 +110,7 @@ class Demo:
                 fcntl.ioctl(self.slave, termios.TIOCSCTTY, 0)
                 pid = os.fork()
                 if pid == 0:
+                    die_with_parent()
                     signal.signal(signal.SIGTTOU, signal.SIG_IGN)   # taking the foreground
                     os.setpgid(0, 0)
                     os.tcsetpgrp(self.slave, os.getpid())
@@ -110,16 +135,26 @@ class Demo:
             finally:
                 os._exit(0)
         os.close(w)
-        self.events = os.fdopen(r, "rb", buffering=0)
-        self.pid = int(self.events.readline().split()[1])
-        self.state = None   # the last wait status reported
-        self.waiter = threading.Thread(target=self._watch, daemon=True)
-        self.waiter.start()
-        fcntl.fcntl(self.master, fcntl.F_SETFL, fcntl.fcntl(self.master, fcntl.F_GETFL) | os.O_NONBLOCK)
-        self.reader = threading.Thread(target=self._read, daemon=True)
-        self.reader.start()
-        self.wait_for(lambda: ALT_ON in self.output(), 10, "the demo did not take the terminal")
-        time.sleep(0.3)   # a few pictures
+        with live_lock:
+            live.add(self)
+        try:
+            self.events = os.fdopen(r, "rb", buffering=0)
+            ready, _, _ = select.select([self.events], [], [], 10)
+            line = self.events.readline() if ready else b""
+            if not line.startswith(b"pid "):
+                raise Fail("the demo did not start")
+            self.pid = int(line.split()[1])
+            self.state = None   # the last wait status reported
+            self.waiter = threading.Thread(target=self._watch, daemon=True)
+            self.waiter.start()
+            fcntl.fcntl(self.master, fcntl.F_SETFL, fcntl.fcntl(self.master, fcntl.F_GETFL) | os.O_NONBLOCK)
+            self.reader = threading.Thread(target=self._read, daemon=True)
+            self.reader.start()
+            self.wait_for(lambda: ALT_ON in self.output(), 10, "the demo did not take the terminal")
+            time.sleep(0.3)   # a few pictures
+        except BaseException:
+            self.close()
+            raise
 
     def _watch(self):
         for line in self.events:
@@ -127,11 +162,15 @@ class Demo:
             self.state = st
             if os.WIFEXITED(st) or os.WIFSIGNALED(st):
                 self.status = st
-        os.waitpid(self.leader, 0)
+        try:
+            os.waitpid(self.leader, 0)
+        except ChildProcessError:
+            pass   # killed and waited for by kill()
 
     def _read(self):
         while not self.stop_reading.is_set():
-            self.reading.wait()
+            if not self.reading.wait(0.05):
+                continue
             r, _, _ = select.select([self.master], [], [], 0.05)
             if not r:
                 if self.status is not None:
@@ -153,6 +192,8 @@ class Demo:
         while not cond():
             if time.time() > end:
                 raise Fail(why)
+            if timed_out.is_set():
+                raise Fail("timed out: " + why)
             time.sleep(0.02)
 
     def poll(self, stopped=False):
@@ -171,13 +212,21 @@ class Demo:
         os.write(self.master, data)
 
     def kill(self):
-        if self.status is None:
+        """The demo and its job-control shell killed, and waited for."""
+        if self.status is None and self.pid is not None:
             try:
                 os.kill(self.pid, signal.SIGKILL)
                 os.kill(self.pid, signal.SIGCONT)
             except ProcessLookupError:
                 pass   # ended meanwhile
-            self.waiter.join(5)
+        if self.waiter is not None:
+            self.waiter.join(5)   # it waits for the shell once the demo has ended
+        if self.leader and (self.waiter is None or self.waiter.is_alive()):
+            try:
+                os.kill(self.leader, signal.SIGKILL)
+                os.waitpid(self.leader, 0)
+            except (ProcessLookupError, ChildProcessError):
+                pass   # waited for by the watcher meanwhile
 
     def quit(self, what):
         """q ends the loop, a second key the statistics window: status 0."""
@@ -254,7 +303,7 @@ class Demo:
         """The terminal goes away: its master side closed, as an emulator's window closed or
         a dropped line leave it. The kernel hangs the slave side up."""
         self.stop_reading.set()
-        self.reader.join()
+        self.reader.join(5)
         os.close(self.master)
         self.master = None
 
@@ -268,7 +317,16 @@ class Demo:
             return 0.0
 
     def close(self):
+        """Kills the demo, then stops the reader before the pty goes: a reader left running
+        would read the next demo's pty, opened on the same descriptor."""
+        with live_lock:
+            if self not in live:
+                return
+            live.discard(self)
         self.kill()
+        self.stop_reading.set()
+        if self.reader is not None:
+            self.reader.join(5)
         if self.master is not None:
             os.close(self.master)
         os.close(self.slave)
@@ -504,7 +562,7 @@ def case_words(bin_dir):
     try:
         for what, stdin, stdout, e, want in cases:
             p = subprocess.run(["./zavdemo"], cwd=bin_dir, stdin=stdin, stdout=stdout, stderr=subprocess.PIPE,
-                               env=e, timeout=30)
+                               env=e, timeout=30, preexec_fn=die_with_parent)
             said = p.stderr.decode(errors="replace")
             if p.returncode != 2 or want not in said:
                 raise Fail("%s: status %d, want 2 and %r; it said:\n%s" % (what, p.returncode, want, said))
@@ -614,7 +672,54 @@ CASES = {"pairs": case_pairs, "others": case_others, "burst": case_burst,
          "mouse": case_mouse}
 
 
+def kill_live():
+    with live_lock:
+        demos = list(live)
+    for d in demos:
+        d.close()
+
+
+def run_case(case, bin_dir, secs):
+    """Runs a case under its watchdog: after secs its demos are killed, which ends the
+    waits of the case at once (it fails); a case still running 10 s after that ends this
+    script."""
+    timed_out.clear()
+
+    def watchdog():
+        timed_out.set()
+        print("term_pty: the case is still running after %d s: its demos are killed" % secs)
+        sys.stdout.flush()
+        kill_live()
+        time.sleep(10)
+        print("term_pty: FAILED: the case did not end once its demos were killed")
+        sys.stdout.flush()
+        os._exit(1)
+    timer = threading.Timer(secs, watchdog)
+    timer.daemon = True
+    timer.start()
+    try:
+        case(bin_dir)
+    except Fail:
+        if timed_out.is_set():
+            raise Fail("timed out after %d s" % secs)
+        raise
+    finally:
+        timer.cancel()
+        kill_live()
+    if timed_out.is_set():
+        raise Fail("timed out after %d s" % secs)
+
+
+def on_signal(sig, _frame):
+    print("term_pty: FAILED: stopped by %s" % signal.Signals(sig).name)
+    sys.stdout.flush()
+    kill_live()
+    os._exit(1)
+
+
 def main():
+    for sig in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+        signal.signal(sig, on_signal)
     if len(sys.argv) < 2:
         print(__doc__)
         return 2
@@ -629,13 +734,16 @@ def main():
         return 77
     names = sys.argv[2:] or list(CASES)
     failed = 0
+    end = time.time() + RUN_SECONDS
     for name in names:
         t0 = time.time()
         try:
-            CASES[name](bin_dir)
+            if t0 >= end - 1:
+                raise Fail("not run: the cases before it took the %d s of the run" % RUN_SECONDS)
+            run_case(CASES[name], bin_dir, min(CASE_SECONDS, end - t0))
             print("term_pty: %s ok (%.1f s)" % (name, time.time() - t0))
-        except Fail as e:
-            print("term_pty: %s FAILED: %s" % (name, e))
+        except Exception as e:   # a Fail, or the harness's own error: the next case still runs
+            print("term_pty: %s FAILED: %s" % (name, e if isinstance(e, Fail) else repr(e)))
             failed = 1
         sys.stdout.flush()
     print("term_pty: %s" % ("FAILED" if failed else "passed"))

@@ -26,9 +26,11 @@ demo_pid=""
 cleanup() {
   [ -n "$demo_pid" ] && kill -9 "$demo_pid" 2>/dev/null
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  stop_watch
   rm -rf "$tmp"
 }
 trap cleanup EXIT
+watch_harness window_xvfb "${ZAV_HARNESS_SECONDS:-270}"
 trap 'exit 1' INT TERM HUP
 # No sanitizer options of the test's own: the sanitizer builds' programs carry their
 # suppressions (cmake/sanitizer_suppressions.cpp.in), so a leak report, or a race, fails a
@@ -57,6 +59,7 @@ start_window() {
     (cd "$bin" && exec "./$1") </dev/null >/dev/null 2>"$tmp/demo.err" &
   fi
   demo_pid=$!
+  started "$demo_pid"
   n=0
   until xdotool search --onlyvisible --name "^$2\$" >"$tmp/window" 2>/dev/null; do
     n=$((n + 1))

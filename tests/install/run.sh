@@ -11,6 +11,21 @@ top=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(cd "${1:-$top/build}" && pwd)
 out="$build/install-test"
 rm -rf "$out"
+. "$top/tests/support/tools.sh"
+# What this script starts (a display server, Life, a tmux server) ends with it, however it
+# ends; the watchdog ends it within CTest's TIMEOUT.
+xvfb=""
+life=""
+tm() { tmux -L "zav-install-$$" -f /dev/null "$@"; }
+cleanup() {   # under set -e: nothing here may fail
+  [ -z "$life" ] || kill "$life" 2>/dev/null || true
+  [ -z "$xvfb" ] || kill "$xvfb" 2>/dev/null || true
+  tm kill-server 2>/dev/null || true
+  stop_watch || true
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM HUP
+watch_harness install "${ZAV_HARNESS_SECONDS:-270}"
 cmake --install "$build" --prefix "$out/prefix" >/dev/null
 inc="$out/prefix/include/zav"
 for h in $(cd "$inc" && find . -name '*.h' | sort); do
@@ -69,10 +84,12 @@ if command -v Xvfb >/dev/null 2>&1 && command -v xdotool >/dev/null 2>&1; then
   # -noreset: a server resetting as its last client leaves drops the connections being set up.
   Xvfb -noreset -displayfd 1 -screen 0 1024x768x24 -nolisten tcp >"$out/display" 2>/dev/null &
   xvfb=$!
+  started "$xvfb"
   n=0
   while [ ! -s "$out/display" ] && [ "$n" -lt 100 ]; do sleep 0.1; n=$((n + 1)); done
   (cd "$out/elsewhere" && DISPLAY=":$(cat "$out/display")" exec "$out/life/life") >"$out/window.log" 2>&1 </dev/null &
   life=$!
+  started "$life"
   n=0
   win=""
   while [ -z "$win" ] && [ "$n" -lt 100 ]; do
@@ -80,25 +97,25 @@ if command -v Xvfb >/dev/null 2>&1 && command -v xdotool >/dev/null 2>&1; then
     n=$((n + 1))
     win=$(DISPLAY=":$(cat "$out/display")" xdotool search --onlyvisible --pid "$life" 2>/dev/null | head -n 1)
   done
-  [ -n "$win" ] || { kill "$life" "$xvfb"; cat "$out/window.log"; echo "install: life opened no window"; exit 1; }
+  [ -n "$win" ] || { cat "$out/window.log"; echo "install: life opened no window"; exit 1; }
   title=$(DISPLAY=":$(cat "$out/display")" xdotool getwindowname "$win")
-  [ "$title" = "ZAV Life" ] || { kill "$life" "$xvfb"; echo "install: life's window is titled '$title', not its own 'ZAV Life'"; exit 1; }
+  [ "$title" = "ZAV Life" ] || { echo "install: life's window is titled '$title', not its own 'ZAV Life'"; exit 1; }
   DISPLAY=":$(cat "$out/display")" xdotool windowfocus --sync "$win" key q
-  status=0
-  wait "$life" || status=$?
+  await_exit "$life" 50 || { echo "install: life in a window still running 5 s after q"; exit 1; }
+  life=""
   kill "$xvfb"
+  xvfb=""
   [ "$status" = 0 ] || { cat "$out/window.log"; echo "install: life in a window ended with status $status"; exit 1; }
   echo "install: life opened a window and q closed it"
 else
   echo "install: skipped life in a window (Xvfb or xdotool missing)"
 fi
 if command -v tmux >/dev/null 2>&1; then
-  tm() { tmux -L "zav-install-$$" -f /dev/null "$@"; }
   tm new-session -d -s life -x 80 -y 30 "cd '$out/elsewhere' && env -u DISPLAY -u WAYLAND_DISPLAY '$out/life/life'; echo \$? >'$out/life.status'; sleep 30"
   n=0
   until tm capture-pane -p -t life | grep -q 'space pause'; do
     n=$((n + 1))
-    [ "$n" -gt 100 ] && { tm capture-pane -p -t life; tm kill-server; echo "install: life showed nothing in tmux"; exit 1; }
+    [ "$n" -gt 100 ] && { tm capture-pane -p -t life; echo "install: life showed nothing in tmux"; exit 1; }
     sleep 0.1
   done
   tm send-keys -t life q

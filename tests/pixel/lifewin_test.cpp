@@ -3,6 +3,7 @@
 #include "pixel/lifewin.h"
 
 #include "pixel_support.h"
+#include "support/isa_cases.h"
 
 #include <random>
 
@@ -65,7 +66,10 @@ TEST_F(LifeTest, NewWindowIsDeadInsideARedFrame) {
     EXPECT_EQ(vram(6 + 5, 8 + 4), 7);
 }
 
-TEST_F(LifeTest, KnownPatterns) {
+class LifePerSet : public IsaCase<LifeTest> {};
+
+TEST_P(LifePerSet, KnownPatterns) {
+    const Isa isa = GetParam();
     struct {
         const char* name;
         PixelSet before, after;
@@ -82,15 +86,16 @@ TEST_F(LifeTest, KnownPatterns) {
         {"block in the corner", {{1, 1}, {2, 1}, {1, 2}, {2, 2}}, {{1, 1}, {2, 1}, {1, 2}, {2, 2}}},
         {"column against the left frame", {{1, 5}, {1, 6}, {1, 7}}, {{1, 6}, {2, 6}}},
     };
-    for (Isa isa : supported_isas())
-        for (const auto& c : cases) {
-            LifeWindow w(0, 0, 2, 2);   // 18 x 24
-            ASSERT_TRUE(w.set_isa(isa));
-            place(w, c.before);
-            w.render();
-            EXPECT_EQ(alive(w), c.after) << c.name << ", " << isa_name(isa);
-        }
+    for (const auto& c : cases) {
+        LifeWindow w(0, 0, 2, 2);   // 18 x 24
+        ASSERT_TRUE(w.set_isa(isa));
+        place(w, c.before);
+        w.render();
+        EXPECT_EQ(alive(w), c.after) << c.name;
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Sets, LifePerSet, every_isa, isa_case_name);
 
 TEST_F(LifeTest, BlinkerReturnsAfterTwoGenerations) {
     LifeWindow w(0, 0, 2, 2);
@@ -207,8 +212,11 @@ TEST_F(LifeTest, GenerationOnTheLastInteriorRowIsResolved) {
 }
 
 // Random stores of random sizes and contents, the frame included: the generation with each
-// instruction set this machine has against the in-place pass written out here.
-TEST(LifeGeneration, EqualsTheInPlacePassOnAnyStore) {
+// instruction set against the in-place pass written out here.
+class LifeGeneration : public IsaCase<::testing::Test> {};
+
+TEST_P(LifeGeneration, EqualsTheInPlacePassOnAnyStore) {
+    const Isa isa = GetParam();
     std::mt19937 rng(2024);
     const uint8_t values[] = {0, 1, 1, 1, 4, 7, 7, 7, 15, 200};
     for (int round = 0; round < 600; round++) {
@@ -230,16 +238,15 @@ TEST(LifeGeneration, EqualsTheInPlacePassOnAnyStore) {
             for (unsigned y = 0; y < yp; y++)
                 for (unsigned x = 0; x < xp; x++)
                     if (x == 0 || y == 0 || x + 1 == xp || y + 1 == yp) s[y * xp + x] = 4;
-        for (Isa isa : supported_isas()) {
-            std::vector<uint8_t> want = s, got = s;
-            for (int g = 0; g < 3; g++) {
-                reference_generation(want, xp, yp);
-                life_generation(got.data(), xp, yp, isa);
-                ASSERT_EQ(got, want) << "store " << xp << " x " << yp << ", generation " << g
-                                     << ", mode " << mode << ", " << isa_name(isa);
-            }
+        std::vector<uint8_t> want = s, got = s;
+        for (int g = 0; g < 3; g++) {
+            reference_generation(want, xp, yp);
+            life_generation(got.data(), xp, yp, isa);
+            ASSERT_EQ(got, want) << "store " << xp << " x " << yp << ", generation " << g << ", mode " << mode;
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Sets, LifeGeneration, every_isa, isa_case_name);
 
 }  // namespace

@@ -41,14 +41,6 @@ protected:
     RecordingScreen screen;
 };
 
-// The reference first, then every faster set this processor runs.
-inline std::vector<Isa> supported_isas() {
-    std::vector<Isa> out;
-    for (int i = 0; i < ISA_COUNT; i++)
-        if (isa_supported(static_cast<Isa>(i))) out.push_back(static_cast<Isa>(i));
-    return out;
-}
-
 using Pixel = std::pair<unsigned, unsigned>;
 using PixelSet = std::set<Pixel>;
 

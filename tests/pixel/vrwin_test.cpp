@@ -4,6 +4,7 @@
 
 #include "pixel_support.h"
 #include "support/case_name.h"
+#include "support/isa_cases.h"
 #include "support/cell_window.h"
 
 #include <cctype>
@@ -371,49 +372,48 @@ std::string sphere_model(int segments, int rings, int radius, bool many_colours 
 // reference does: in windows from a few cells (every line clipped) to the whole screen
 // (lines of hundreds of pixels, more pixels of one colour than the widest drawing lists at
 // once), with models in one colour and in many, near and far, turned about every axis.
-TEST_F(ModelWindowTest, EveryInstructionSetDrawsWhatTheReferenceDraws) {
+class ModelPerSet : public IsaCase<ModelWindowTest> {};
+
+TEST_P(ModelPerSet, DrawsWhatTheReferenceDraws) {
+    const Isa isa = GetParam();
     std::mt19937 rng(21);
     const unsigned sizes[][2] = {{26, 13}, {53, 25}, {2, 1}, {40, 17}, {1, 1}, {53, 1}, {1, 25}};
-    for (int isa = 1; isa < ISA_COUNT; isa++) {
-        if (!isa_supported(static_cast<Isa>(isa))) continue;
-        for (int model = 0; model < 18; model++) {
-            const unsigned* size = sizes[model % 7];
-            PLGWindow fast(0, 0, size[0] - 1, size[1] - 1), ref(0, 0, size[0] - 1, size[1] - 1);
-            ASSERT_TRUE(fast.set_isa(static_cast<Isa>(isa)));
-            ASSERT_TRUE(ref.set_isa(Isa::Reference));
-            // Up to 128 vertices and 255 polygons (12, 14) the widest code keeps them in registers.
-            const std::string text = model < 4    ? sphere_model(16, 8, 500, model % 2 == 1)
-                                     : model < 8  ? grid_model(24, model % 2 == 1, rng)
-                                     : model < 12 ? soup_model(rng)
-                                     : model == 12 ? sphere_model(21, 7, 900)    // 128 vertices
-                                     : model == 13 ? soup_model(rng, 200, 129)
-                                     : model == 14 ? soup_model(rng, 255)
-                                     : model == 15 ? soup_model(rng, 256)
-                                                   : sphere_model(16, 8, 500, true);
-            ASSERT_EQ(load_text(fast, text), 1);
-            ASSERT_EQ(load_text(ref, text), 1);
-            if (model % 3 == 1) fast.delta_distance(-3800), ref.delta_distance(-3800);
-            if (model == 10 || model == 17) fast.set_backface_flag(0), ref.set_backface_flag(0);
-            for (int frame = 0; frame < 60; frame++) {
-                const int turn[3] = {static_cast<int>(rng() % 720) - 360, static_cast<int>(rng() % 31) - 15,
-                                     frame % 5 ? 0 : static_cast<int>(rng() % 360)};
-                for (PLGWindow* w : {&fast, &ref}) {
-                    w->rotate_Y(turn[1]);
-                    if (frame % 3 == 0) w->rotate_X(turn[0]);
-                    w->rotate_Z(turn[2]);
-                    w->render();
-                }
-                const std::string where = std::string(isa_name(static_cast<Isa>(isa))) + ", model " +
-                                          std::to_string(model) + ", frame " + std::to_string(frame);
-                for (int i = 0; i < fast.get_nverts(); i++) {
-                    const VR_Vertex &a = fast.vertex(i), &b = ref.vertex(i);
-                    ASSERT_TRUE(a.x == b.x && a.y == b.y && a.z == b.z) << where << ", vertex " << i;
-                    if (!ref.is_projected(i)) continue;   // the reference projects what it draws
-                    const VR_Point pa = fast.projection(i), pb = ref.projection(i);
-                    ASSERT_TRUE(pa.x == pb.x && pa.y == pb.y) << where << ", vertex " << i;
-                }
-                ASSERT_EQ(store_bytes(fast), store_bytes(ref)) << where;
+    for (int model = 0; model < 18; model++) {
+        const unsigned* size = sizes[model % 7];
+        PLGWindow fast(0, 0, size[0] - 1, size[1] - 1), ref(0, 0, size[0] - 1, size[1] - 1);
+        ASSERT_TRUE(fast.set_isa(isa));
+        ASSERT_TRUE(ref.set_isa(Isa::Reference));
+        // Up to 128 vertices and 255 polygons (12, 14) the widest code keeps them in registers.
+        const std::string text = model < 4    ? sphere_model(16, 8, 500, model % 2 == 1)
+                                 : model < 8  ? grid_model(24, model % 2 == 1, rng)
+                                 : model < 12 ? soup_model(rng)
+                                 : model == 12 ? sphere_model(21, 7, 900)    // 128 vertices
+                                 : model == 13 ? soup_model(rng, 200, 129)
+                                 : model == 14 ? soup_model(rng, 255)
+                                 : model == 15 ? soup_model(rng, 256)
+                                               : sphere_model(16, 8, 500, true);
+        ASSERT_EQ(load_text(fast, text), 1);
+        ASSERT_EQ(load_text(ref, text), 1);
+        if (model % 3 == 1) fast.delta_distance(-3800), ref.delta_distance(-3800);
+        if (model == 10 || model == 17) fast.set_backface_flag(0), ref.set_backface_flag(0);
+        for (int frame = 0; frame < 60; frame++) {
+            const int turn[3] = {static_cast<int>(rng() % 720) - 360, static_cast<int>(rng() % 31) - 15,
+                                 frame % 5 ? 0 : static_cast<int>(rng() % 360)};
+            for (PLGWindow* w : {&fast, &ref}) {
+                w->rotate_Y(turn[1]);
+                if (frame % 3 == 0) w->rotate_X(turn[0]);
+                w->rotate_Z(turn[2]);
+                w->render();
             }
+            const std::string where = "model " + std::to_string(model) + ", frame " + std::to_string(frame);
+            for (int i = 0; i < fast.get_nverts(); i++) {
+                const VR_Vertex &a = fast.vertex(i), &b = ref.vertex(i);
+                ASSERT_TRUE(a.x == b.x && a.y == b.y && a.z == b.z) << where << ", vertex " << i;
+                if (!ref.is_projected(i)) continue;   // the reference projects what it draws
+                const VR_Point pa = fast.projection(i), pb = ref.projection(i);
+                ASSERT_TRUE(pa.x == pb.x && pa.y == pb.y) << where << ", vertex " << i;
+            }
+            ASSERT_EQ(store_bytes(fast), store_bytes(ref)) << where;
         }
     }
 }
@@ -422,7 +422,7 @@ TEST_F(ModelWindowTest, EveryInstructionSetDrawsWhatTheReferenceDraws) {
 // reached, so the screen must still end up as the reference leaves it after anything else
 // that happens between frames: a window moving over the model and away, another drawing into
 // the model's store, a resize, the window closed and opened, raised, hidden and shown.
-TEST_F(ModelWindowTest, EverySetLeavesTheScreenAndCellsTheReferenceLeaves) {
+TEST_P(ModelPerSet, LeavesTheScreenAndCellsTheReferenceLeaves) {
     const std::string model = sphere_model(16, 8, 500, true);
     const auto run = [&](Isa isa) {
         std::vector<std::vector<uint8_t>> shots;
@@ -461,12 +461,11 @@ TEST_F(ModelWindowTest, EverySetLeavesTheScreenAndCellsTheReferenceLeaves) {
         return shots;
     };
     const auto want = run(Isa::Reference);
-    for (Isa isa : supported_isas()) {
-        const auto got = run(isa);
-        for (size_t frame = 0; frame < want.size(); frame++)
-            ASSERT_TRUE(got[frame] == want[frame]) << isa_name(isa) << ", frame " << frame;
-    }
+    const auto got = run(GetParam());
+    for (size_t frame = 0; frame < want.size(); frame++) ASSERT_TRUE(got[frame] == want[frame]) << "frame " << frame;
 }
+
+INSTANTIATE_TEST_SUITE_P(Sets, ModelPerSet, faster_isas, isa_case_name);
 
 TEST_F(ModelWindowTest, ResizeLimits) {
     PLGWindow w(0, 0, 25, 12);

@@ -34,3 +34,49 @@ await_file() {
     sleep 0.1
   done
 }
+
+# watch_harness NAME SECONDS: a watchdog for the calling script, so that it never waits out
+# the test's CTest TIMEOUT (which would leave what it started running). Past SECONDS it says
+# so and sends the script SIGTERM, whose trap ends what it started; 5 s later it kills what
+# `started` named, which unblocks a script waiting on one of them, and 5 s after that the
+# script. Should the script die without stop_watch (killed as CTest gives up), the watchdog
+# kills what `started` named.
+#
+# started PID...: processes for the watchdog to kill (with their process groups, when they
+# lead one). Does nothing without a watchdog.
+# stop_watch: the watchdog's end, in the script's cleanup, after it has ended what it started.
+_watch_file=""
+_watch_pid=""
+watch_harness() {
+  _watch_file=$(mktemp)
+  (
+    _parent=$$
+    _i=0
+    while kill -0 "$_parent" 2>/dev/null; do
+      [ "$_i" = "$2" ] && { echo "$1: FAIL: still running after $2 s"; kill -TERM "$_parent"; }
+      [ "$_i" = "$(($2 + 5))" ] && _kill_started
+      [ "$_i" = "$(($2 + 10))" ] && kill -KILL "$_parent"
+      sleep 1
+      _i=$((_i + 1))
+    done
+    _kill_started
+    rm -f "$_watch_file"
+  ) </dev/null &
+  _watch_pid=$!
+}
+_kill_started() {
+  [ -f "$_watch_file" ] || return 0
+  for _p in $(cat "$_watch_file"); do
+    kill -KILL -- "-$_p" 2>/dev/null
+    kill -KILL "$_p" 2>/dev/null
+  done
+}
+started() {
+  [ -n "$_watch_file" ] && [ -f "$_watch_file" ] && echo "$@" >>"$_watch_file"
+  return 0
+}
+stop_watch() {
+  [ -n "$_watch_pid" ] && kill "$_watch_pid" 2>/dev/null
+  [ -n "$_watch_file" ] && rm -f "$_watch_file"
+  _watch_pid=""
+}

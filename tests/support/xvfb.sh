@@ -1,8 +1,8 @@
 # Sourced by the scripts that need a display of their own: start_xvfb, await_window.
 #
 # start_xvfb SIZE DIR: a virtual X server of SIZE (say 1280x1024) that picks its own free
-# display number; sets xvfb_pid and exports DISPLAY. Returns 1 when it has not started within
-# 10 s; what the server said is in DIR/xvfb.log.
+# display number; sets xvfb_pid (named to the watchdog of tools.sh) and exports DISPLAY.
+# Returns 1 when it has not started within 10 s; what the server said is in DIR/xvfb.log.
 #
 # -noreset: a server that resets when its last client leaves drops every connection still
 # being set up when it does, so a client connecting just as another leaves (a script's xdotool
@@ -11,6 +11,7 @@ start_xvfb() {
   rm -f "$2/display"
   Xvfb -noreset -displayfd 3 -screen 0 "${1}x24" -nolisten tcp 3>"$2/display" 2>"$2/xvfb.log" &
   xvfb_pid=$!
+  started "$xvfb_pid"
   _n=0
   while [ ! -s "$2/display" ]; do
     _n=$((_n + 1))

@@ -21,7 +21,10 @@
 //        the recorded frames NAMES (the model's 24 angles, in order) by the model window's lit
 //        pixels; the angles printed, and each step no more than the browser's frames since
 //        the last read allow (the model looks alike half a turn apart, so steps count mod 12)
-//   t.press(KEY)                  a key, by Playwright name ("x", "Escape", "ArrowUp")
+//   t.press(KEY)                  a key, by Playwright name ("x", "Escape", "ArrowUp",
+//                                 "Shift+X", "Control+b")
+//   t.received(CODES)             the key codes the program has taken since the last
+//                                 received() (or the first press) are CODES, in order
 //   t.waitingKey()                the program is blocked in getch()
 //   t.ended()                     main() returned 0 and left text mode set
 //   t.frame(NAME, { maxCells: K, ignore: [[x0, y0, x1, y1], ...], only: [...], moving, model })
@@ -340,7 +343,27 @@ class Steps {
     }
   }
 
-  press(key) { return this.page.keyboard.press(key); }
+  // Every key code the program takes (Module.zav.takeKey, which its getch() and kbhit()
+  // call), kept in the page for received(); watched from the first press on.
+  async press(key) {
+    await this.page.evaluate(() => {
+      if (window.zavTaken) return;
+      window.zavTaken = [];
+      const take = Module.zav.takeKey;
+      Module.zav.takeKey = () => { const k = take(); if (k >= 0) window.zavTaken.push(k); return k; };
+    });
+    await this.page.keyboard.press(key);
+  }
+
+  async received(codes, o) {
+    const want = JSON.stringify(codes);
+    await this.poll(`received(${want})`, o, async () => {
+      const got = await this.page.evaluate(() => window.zavTaken || []);
+      return { ok: JSON.stringify(got) === want, why: `the program took ${JSON.stringify(got)}` };
+    });
+    await this.page.evaluate(() => { window.zavTaken = []; });
+    console.log(`received: ${want}`);
+  }
 
   async waitingKey(o) {
     await this.poll('waitingKey', o, async () => ({ ok: (await this.status()).waitingKey }));
