@@ -58,14 +58,8 @@ EOS
 xterm $kind -b 0 -fn fixed -geometry 110x40+0+0 -e sh "$tmp/run.sh" &
 term_pid=$!
 started "$term_pid"
-win=""
-n=0
-while [ -z "$win" ]; do
-  n=$((n + 1))
-  [ "$n" -gt 100 ] && fail "no xterm window within 10 s"
-  sleep 0.1
-  win=$(xdotool search --onlyvisible --class xterm 2>/dev/null | head -n 1)
-done
+await_window "$term_pid" 100 || fail "no xterm window within 10 s"
+win=$wid
 
 # Wait for the probe to say $1 (a whole line), up to 5 s.
 said() {
