@@ -354,6 +354,7 @@ TEST_P(MouseTable, DecodedHoweverTheReadsCutThem) {
     for (const auto& reads : splits) {
         SCOPED_TRACE("reads: " + testing::PrintToString(reads));
         KeyDecoder d;
+        d.mouse_on();
         Codes keys;
         uint64_t t = 1000;
         for (const std::string& r : reads) {
@@ -429,13 +430,35 @@ INSTANTIATE_TEST_SUITE_P(
                     MouseCase{"no marker", "\x1b[0;1;1Mx", {}, {'x'}}),
     mouse_case_name);
 
+// The old form, from a terminal without SGR's: CSI M and the button, x and y as bytes of 32
+// more, a release of no button in particular.
+INSTANTIATE_TEST_SUITE_P(
+    OldForm, MouseTable,
+    testing::Values(MouseCase{"a left click", "\x1b[M +&\x1b[M#+&", {at(10, 5, L), at(10, 5, 0)}},
+                    MouseCase{"a right drag", "\x1b[M\"!!\x1b[MB\"!\x1b[M#\"!", {at(0, 0, R), at(1, 0, R), at(1, 0, 0)}},
+                    MouseCase{"a move, ctrl held", "\x1b[MS\xff\xff", {at(222, 222, 0, ctrl)}},
+                    MouseCase{"the wheel", "\x1b[M`!!", {at(0, 0, 0)}},
+                    MouseCase{"a key after it", "\x1b[M !!q", {at(0, 0, L)}, {'q'}},
+                    MouseCase{"cut short", "\x1b[M !", {}}),
+    mouse_case_name);
+
+// The old form's bytes are typed keys until the terminal may send reports.
+TEST(MouseDecoder, OldFormOnlyOnceReportsAreOn) {
+    KeyDecoder d;
+    Codes keys;
+    const std::string bytes = "\x1b[M +&";
+    d.feed(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), 0, keys);
+    EXPECT_EQ(keys, (Codes{' ', '+', '&'}));
+    EXPECT_TRUE(d.mouse().empty());
+}
+
 // Switched on afresh: nothing held, cells again until the terminal says.
 TEST(MouseDecoder, RestartForgetsButtonsAndPixels) {
     KeyDecoder d;
     Codes keys;
     const std::string before = "\x1b[?1016;1$y\x1b[<0;9;9M";
     d.feed(reinterpret_cast<const unsigned char*>(before.data()), before.size(), 0, keys);
-    d.mouse_restarted();
+    d.mouse_on();
     const std::string after = "\x1b[<35;3;3M";
     d.feed(reinterpret_cast<const unsigned char*>(after.data()), after.size(), 1, keys);
     EXPECT_EQ(d.mouse(), (Events{at(8, 8, L, 0, true), at(2, 2, 0)}));

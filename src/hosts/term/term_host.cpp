@@ -409,7 +409,7 @@ private:
         g_mouse.store(1);
         if (pixels_) write_all(mouse_on_pixels_seq, sizeof mouse_on_pixels_seq - 1);
         else write_all(mouse_on_seq, sizeof mouse_on_seq - 1);
-        decoder_.mouse_restarted();
+        decoder_.mouse_on();
     }
 
     // The mouse's reports read so far, to the driver: in picture pixels, through the picture's

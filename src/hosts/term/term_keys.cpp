@@ -159,8 +159,8 @@ unsigned KeyDecoder::wait_ms() const {
 
 // A mouse report, or the answer to whether SGR-pixels is on: true when t was one.
 bool KeyDecoder::take_mouse(const Token& t) {
-    if (t.kind != Token::Kind::csi || !t.marker()) return false;
-    if (t.code == 'y' && t.params.substr(0, 6) == "?1016;") {   // DECRQM: 1 set, 3 set for good
+    if (t.kind != Token::Kind::csi) return false;
+    if (t.marker() == '?' && t.code == 'y' && t.params.substr(0, 6) == "?1016;") {   // DECRQM: 1 set, 3 set for good
         mouse_pixels_ = t.params == "?1016;1$" || t.params == "?1016;3$";
         return true;
     }

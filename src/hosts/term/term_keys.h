@@ -54,11 +54,12 @@ public:
 
     // The mouse's reports decoded so far, in the order they came; the host takes them.
     std::vector<MouseEvent>& mouse() { return mouse_; }
-    // Mouse reporting was switched on afresh: the buttons are none, and positions are cells
-    // until the terminal says it reports pixels.
-    void mouse_restarted() {
+    // Mouse reporting was switched on (again): the buttons are none, positions are cells
+    // until the terminal says it reports pixels, and the old form of a report is read.
+    void mouse_on() {
         mouse_buttons_ = 0;
         mouse_pixels_ = false;
+        scanner_.set_mouse(true);
     }
 
 private:
