@@ -5,10 +5,11 @@
 // Reports go on only once the program resets the mouse, and only while the terminal is in
 // our mode: every button press and release and every move (any-motion tracking, 1003, with
 // button-motion 1002 and plain 1000 before it for terminals that stop short of it), in the
-// SGR form (1006; a terminal without it sends the old form, read too). Where the picture can be shown in pixels, SGR-pixels (1016) is asked for
-// too, and the terminal asked whether it has it (DECRQM): its answer, read among the keys
-// (term_keys.h), says whether the reports that follow are pixels or cells. The tracking goes
-// on after the encodings and the question, so that no report comes before the answer.
+// SGR form (1006; a terminal without it sends the old form, read too). Where the picture can
+// be shown in pixels, SGR-pixels (1016) is asked for too, and the terminal asked whether it
+// has it (DECRQM): its answer, read among the keys (term_keys.h), says whether the reports
+// that follow are pixels or cells. The tracking goes on after the encodings and the
+// question, so that no report comes before the answer.
 #pragma once
 
 #include "hosts/picture_box.h"
