@@ -41,6 +41,7 @@
 //        against each other (rate = frames * 18.2 / ticks); the figures printed
 //   t.text(S) / t.noText(S)       the screen, read back cell by cell through the font, shows
 //                                 (does not show) S
+//   t.textAt(S, COL, ROW)         the screen shows S from cell (COL, ROW)
 //   t.rate(REGEX)                 a number the screen (or the console) shows, printed
 //   t.console(S)                  the program's output (stdout) so far includes S
 //   t.changes({ rect, moving })   the picture (inside rect, leaving out the moving windows, as
@@ -407,6 +408,14 @@ class Steps {
     await this.poll(`${want ? 'text' : 'noText'}(${JSON.stringify(s)})`, o, async () => {
       const text = await this.screenText();
       return { ok: text.includes(s) === want, why: `screen reads:\n${text}` };
+    });
+  }
+
+  async textAt(s, col, row, o) {
+    await this.poll(`textAt(${JSON.stringify(s)}, ${col}, ${row})`, o, async () => {
+      const text = await this.screenText();
+      const line = text.split('\n')[row] || '';
+      return { ok: line.substr(col, s.length) === s, why: `row ${row} reads ${JSON.stringify(line)}` };
     });
   }
 

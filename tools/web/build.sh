@@ -23,5 +23,7 @@ if [ ! -f "$out/CMakeCache.txt" ]; then
   mkdir -p "$out"
   emcmake cmake --preset web -B "$out" >"$out/configure.log" 2>&1 || { cat "$out/configure.log" >&2; rm -f "$out/CMakeCache.txt"; exit 1; }
 fi
-cmake --build "$out" --target zavdemo "$@" -j "$JOBS" >/dev/null
+cmake --build "$out" --target zavdemo -j "$JOBS" >/dev/null
+# Apart: the first build configures again when a CMakeLists.txt changed, which may add them.
+[ $# -eq 0 ] || cmake --build "$out" --target "$@" -j "$JOBS" >/dev/null
 echo "web build: $out/index.html"
