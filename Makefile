@@ -10,7 +10,7 @@ BIN := build/bin
 BUILD := MAKEFLAGS=--no-print-directory cmake --build
 CONFIGURE = cmake --preset $(1) >/dev/null
 
-.PHONY: all help build demo check test asan tsan web serve bench docs docs-shots deps clean mutate
+.PHONY: all help build demo check test asan tsan web serve bench bench-hosts docs docs-shots deps clean mutate
 
 all: build
 
@@ -25,6 +25,7 @@ help:
 	@echo "make web        the demo as a web page in build-web/ (emscripten)"
 	@echo "make serve      make web, then serve it on 127.0.0.1"
 	@echo "make bench      the benchmarks"
+	@echo "make bench-hosts what the paced demo costs on each host that starts here (bench/host_cost.sh)"
 	@echo "make mutate     plant faults in the library files changed against main, list what no test catches"
 	@echo "make docs       the library reference (Doxygen) in build/docs/html/"
 	@echo "make docs-shots the README's pictures (the recorder) and the guide's (its examples)"
@@ -96,6 +97,10 @@ serve: web
 
 bench: build
 	@cd $(BIN) && for b in ./*_bench; do echo "== $$b"; $$b || exit 1; done
+
+# Each host's share of a processor, paced: a window on Xvfb, the terminal, the page.
+bench-hosts: build
+	@bench/host_cost.sh $(BIN)
 
 docs-shots: build
 	@cd $(BIN) && ./zavrec --key 60:? --png 40:$(CURDIR)/docs/demo.png --png 75:$(CURDIR)/docs/help.png \

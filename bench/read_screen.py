@@ -28,18 +28,23 @@ def read_ppm(path):
     return w, h, 3 if maxval < 256 else 6, dump[at + 1:]
 
 
-def picture(path):
-    """The window's picture as pixel(x, y) -> its colour bytes, for x < 320 and y < 200: the
-    screenshot's pixel in the middle of where the window host puts that pixel."""
-    w, h, bpp, data = read_ppm(path)
-    # The picture's box in the window, as the host fits it.
+def box(w, h):
+    """The picture's box (x, y, w, h) in a window of w x h, as the window host fits it: the
+    largest 4:3, a whole number of pixels per picture column when that keeps most of it."""
     bw, bh = w, w * 3 // 4
     if bh > h:
         bh, bw = h, h * 4 // 3
     k = bw // 320
     if k >= 1 and 320 * k * 100 >= bw * 85:
         bw, bh = 320 * k, 240 * k
-    x0, y0 = (w - bw) // 2, (h - bh) // 2
+    return (w - bw) // 2, (h - bh) // 2, bw, bh
+
+
+def picture(path):
+    """The window's picture as pixel(x, y) -> its colour bytes, for x < 320 and y < 200: the
+    screenshot's pixel in the middle of where the window host puts that pixel."""
+    w, h, bpp, data = read_ppm(path)
+    x0, y0, bw, bh = box(w, h)
 
     def pixel(px, py):
         x = x0 + int((px + 0.5) * bw / 320)

@@ -51,17 +51,24 @@ class Canvas:
         self.row = self.col = 0
         self.kitty = None
 
-    def put_image(self, w, h, rgb):
+    def put_image(self, w, h, rgb, drawn=None):
+        """At the cursor; only the pixels set in drawn (one byte a pixel) when given."""
         x0, y0, W = self.col * CW, self.row * CH, COLS * CW
         for y in range(min(h, ROWS * CH - y0)):
             n = min(w, W - x0)
             o = ((y0 + y) * W + x0) * 3
-            self.px[o:o + 3 * n] = rgb[3 * w * y:3 * w * y + 3 * n]
+            if drawn is None:
+                self.px[o:o + 3 * n] = rgb[3 * w * y:3 * w * y + 3 * n]
+                continue
+            for x in range(n):
+                if drawn[y * w + x]:
+                    self.px[o + 3 * x:o + 3 * x + 3] = rgb[3 * (w * y + x):3 * (w * y + x) + 3]
 
     def sixel(self, body):
         m = re.match(rb'\x1bP[0-9;]*q"[0-9]+;[0-9]+;([0-9]+);([0-9]+)', body)
         w, h = int(m.group(1)), int(m.group(2))
         rgb = bytearray(w * h * 3)
+        drawn = bytearray(w * h)   # P2=1: a pixel of no colour keeps what the screen had
         pal = {}
         colour, x, band = 0, 0, 0
         data = body[m.end():-2]
@@ -99,9 +106,10 @@ class Canvas:
                         for k in range(x, min(x + rep, w)):
                             o = (y * w + k) * 3
                             rgb[o:o + 3] = col
+                            drawn[y * w + k] = 1
                 x += rep
             i += 1
-        self.put_image(w, h, rgb)
+        self.put_image(w, h, rgb, drawn)
 
     def apc(self, body):
         head, _, data = body[3:-2].partition(b";")
@@ -175,8 +183,10 @@ def main():
     args = ["./zavdemo"] + (["--unpaced"] if unpaced else [])
     if os.environ.get("PIN"):   # CPUs for zavdemo, as taskset -c takes them
         args = ["taskset", "-c", os.environ["PIN"]] + args
+    # The pty as its terminal, so that a resize reaches it (SIGWINCH).
     proc = subprocess.Popen(args, cwd=bin_dir, stdin=slave, stdout=slave, stderr=subprocess.DEVNULL,
-                            env=env, start_new_session=True)
+                            env=env, start_new_session=True,
+                            preexec_fn=lambda: fcntl.ioctl(0, termios.TIOCSCTTY, 0))
     os.close(slave)
     try:
         return run(proc, master, bin_dir, mode, secs, unpaced)
@@ -195,6 +205,8 @@ def run(proc, master, bin_dir, mode, secs, unpaced):
     tail = b""
     phase = "run"
     quit_at = None
+    resized = None
+    stats_out = b""
     started = time.monotonic()
     while True:
         r, _, _ = select.select([master], [], [], 0.05)
@@ -217,16 +229,22 @@ def run(proc, master, bin_dir, mode, secs, unpaced):
                 pictures += (tail + out).count(b"\x1b[?2026h")
             tail = out[-8:]
             if phase == "stats":
-                canvas_tail = canvas.play(canvas_tail + out, True)
+                stats_out += out
             elif b"\x1b[?2026h" in out and not counting:
                 counting, t0 = True, now
         if counting and phase == "run" and now - t0 >= secs:
             t_end = now
             counting = False
             phase = "stats"
-            canvas_tail = b""
+            stats_out = b""
             os.write(master, b"q")
             quit_at = now
+        # Only what changed is drawn: a resize and back has the statistics drawn whole.
+        if phase == "stats" and quit_at is not None and now - quit_at > 1.5 and not resized:
+            fcntl.ioctl(master, termios.TIOCSWINSZ, struct.pack("HHHH", ROWS + 1, COLS, COLS * CW, (ROWS + 1) * CH))
+            time.sleep(0.3)
+            fcntl.ioctl(master, termios.TIOCSWINSZ, struct.pack("HHHH", ROWS, COLS, COLS * CW, ROWS * CH))
+            resized = now
         if phase == "stats" and now - quit_at > 3:
             os.write(master, b"q")
             phase = "end"
@@ -240,6 +258,10 @@ def run(proc, master, bin_dir, mode, secs, unpaced):
     except subprocess.TimeoutExpired:
         print("%s: zavdemo still running 5 s after SIGTERM" % mode)
         return 1
+    # The last whole picture (after the clear a resize sends) and what followed it.
+    k = stats_out.rfind(b"\x1b[2J")
+    if k >= 0:
+        canvas.play(stats_out[k:], True)
 
     # The statistics, read back.
     rate = "?"

@@ -7,7 +7,7 @@
 #   installed; otherwise the line to install them is printed and the tests that need them
 #   report themselves skipped.
 set -eu
-build="g++ cmake make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libpng-dev libgif-dev libsdl2-dev libsixel-dev libncurses-dev"
+build="g++ cmake make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libpng-dev libgif-dev libsdl2-dev libncurses-dev"
 docs="doxygen"
 test="$docs python3 clang libclang-rt-dev xvfb xauth xdotool openbox tmux xterm kitty x11-apps x11-utils netpbm procps"
 web="$test emscripten chromium"

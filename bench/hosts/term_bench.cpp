@@ -1,6 +1,6 @@
 // The terminal host's painters, per picture: the demo's screen (a text window beside the
 // turning model, framed) sent whole and as the bands or cells that one turn of 15 degrees changes,
-// as sixel images (libsixel), kitty's deflated RGB and sextant cells. The bytes each
+// as sixel images, kitty's deflated RGB and sextant cells. The bytes each
 // picture takes are the counter "bytes".
 #include "display/vga.h"
 #include "hosts/term/term_cells.h"
@@ -46,7 +46,7 @@ Scene& scene() {
 // 100 x 40 cells of 10 x 20 pixels: the picture at scale 3, 960 x 720.
 PixelLayout layout() {
     PixelLayout at;
-    fit_pixels(100, 40, 10, 20, at);
+    fit_pixels(100, 40, 10, 20, largest_graphic(PixelProtocol::kitty, 0, 0), at);
     return at;
 }
 
@@ -71,11 +71,12 @@ void time_paints(benchmark::State& state, Scene& s, Painter& painter, bool whole
 void pixels(benchmark::State& state, PixelProtocol p, bool whole) {
     Scene& s = scene();
     if (!s.ok) return state.SkipWithError("model file missing");
-    if (p == PixelProtocol::sixel && !sixel_built()) return state.SkipWithError("built without libsixel");
     PixelPainter painter(p);
     const PixelLayout at = layout();
+    std::vector<Cut> cuts;
     time_paints(state, s, painter, whole, [&](std::string& out) {
-        painter.paint(dos::video_memory(), dos::palette(), at, out);
+        cuts.clear();
+        painter.paint(dos::video_memory(), dos::palette(), at, out, cuts);
     });
 }
 
@@ -92,15 +93,15 @@ void cells(benchmark::State& state, bool whole) {
 }
 
 void BM_Sixel_Whole(benchmark::State& s) { pixels(s, PixelProtocol::sixel, true); }
-void BM_Sixel_Bands(benchmark::State& s) { pixels(s, PixelProtocol::sixel, false); }
+void BM_Sixel_Changed(benchmark::State& s) { pixels(s, PixelProtocol::sixel, false); }
 void BM_Kitty_Whole(benchmark::State& s) { pixels(s, PixelProtocol::kitty, true); }
-void BM_Kitty_Bands(benchmark::State& s) { pixels(s, PixelProtocol::kitty, false); }
+void BM_Kitty_Changed(benchmark::State& s) { pixels(s, PixelProtocol::kitty, false); }
 void BM_Sextants_Whole(benchmark::State& s) { cells(s, true); }
 void BM_Sextants_Cells(benchmark::State& s) { cells(s, false); }
 BENCHMARK(BM_Sixel_Whole)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Sixel_Bands)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Sixel_Changed)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Kitty_Whole)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Kitty_Bands)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Kitty_Changed)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Sextants_Whole)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Sextants_Cells)->Unit(benchmark::kMicrosecond);
 

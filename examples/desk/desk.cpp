@@ -9,6 +9,7 @@
 #include "pixel/lifewin.h"
 #include "pixel/plgwin.h"
 #include "platform/dos.h"
+#include "platform/host.h"
 #include "text/bufwin.h"
 #include "text/foowin.h"
 
@@ -44,6 +45,7 @@ int main() {
     // Found before the screen takes the display, so that what is said about them is seen.
     const std::string font = dos::files::find_data_file("vga.fnt", dos::files::font_bytes);
     const std::string plg = dos::files::find_data_file("zav-hack.plg");
+    dos::set_title("ZAV desk");   // the window's title
     VGA_Screen screen;
     if (!font.empty()) loadfont(font.c_str());
     Master_Of_Winds.init(&screen);

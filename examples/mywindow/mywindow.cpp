@@ -28,20 +28,12 @@ public:
     // No destructor of its own: Window's closes it, and the manager never asks a window that
     // is leaving the stack to draw, so cells may go first.
 
-    // The manager's repaint: the part of the screen area (x1,y1)-(x2,y2) inside this window,
-    // sent as one block of cells; the manager lets through only the cells this window owns.
+    // The manager's repaint: show_cells sends the part of the screen area (x1,y1)-(x2,y2)
+    // that this window may draw (nothing while it is closed) as one block of cells from the
+    // store; the manager lets through only the cells this window owns.
     void draw_self(unsigned ax1, unsigned ay1, unsigned ax2, unsigned ay2) override {
         repaints++;
-        if (!opened) return;
-        const unsigned left = std::max<unsigned>(ax1, x1), right = std::min<unsigned>(ax2, x2);
-        const unsigned top = std::max<unsigned>(ay1, y1), bottom = std::min<unsigned>(ay2, y2);
-        if (left > right || top > bottom) return;   // the area misses the window
-        Raw_Buffer block(static_cast<uint16_t>(right - left + 1),
-                         static_cast<uint16_t>(bottom - top + 1), 2);
-        for (unsigned y = top; y <= bottom; y++)
-            std::copy_n(&cells[2 * ((y - y1) * xsize + (left - x1))], 2 * block.xsize,
-                        block.data + 2 * block.xsize * (y - top));
-        Master_Of_Winds.put_buffer(left - x1, top - y1, &block, this);   // window-relative
+        show_cells(ax1, ay1, ax2, ay2, cells.data());
     }
 
     int species() override { return SPECIES; }

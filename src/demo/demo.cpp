@@ -150,7 +150,8 @@ Scene& demo_scene() {
 
 bool load_demo_files() {
     using namespace dos::files;
-    static bool looked = false;   // once, whether before the screen or in demo_main
+    // Once, whether before the screen or in demo_main (display/start_order.h, step 2).
+    static bool looked = false;
     static std::string font;
     // Read into the font table at each call: the screen, built in between, reads "vga.fnt"
     // from the current folder itself, and one there that was passed over (cut short, say)

@@ -8,8 +8,8 @@
 
 #include <cstdio>
 
-// Built before the manager and outliving it, both before main (display/start_order.h).
-VGA_Screen myscreen __attribute__((init_priority(start_order::screen)));
+// Built before the manager and outliving it (display/start_order.h, steps 3 and 9).
+VGA_Screen myscreen __attribute__((init_priority(start_order::SCREEN)));
 
 double frame_rate(long frames, long ticks) {
     const double f = static_cast<float>(frames);

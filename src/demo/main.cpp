@@ -61,8 +61,9 @@ void read_fps(const char* value) {
 
 // Before the screen is built, which opens the window or takes the terminal: --help must
 // show in the terminal as it is. glibc hands each constructor of the program its arguments.
+// (display/start_order.h, step 2.)
 // The page has no command line (its address says ?unpaced, hosts/web).
-__attribute__((constructor(start_order::options))) static void read_options(int argc, char** argv, char**) {
+__attribute__((constructor(start_order::OPTIONS))) static void read_options(int argc, char** argv, char**) {
     for (int i = 1; i < argc; i++) {
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
             std::fputs(help, stdout);

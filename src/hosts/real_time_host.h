@@ -30,7 +30,8 @@ public:
 
     // Opens a host of type H (its open(why) says whether it can) for the rest of the run:
     // never deleted, since the screen's destructor still reaches it after main returns, and
-    // with an exit hook that gives the real screen back. nullptr, with why, when it cannot.
+    // with an exit hook that gives the real screen back (display/start_order.h, steps 5 and
+    // 10). nullptr, with why, when it cannot.
     template <class H>
     static Host* open_for_good(std::string& why) {
         auto* host = new H;

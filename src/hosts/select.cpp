@@ -95,6 +95,7 @@ dos::Host* asked_host(const std::string& want) {
 
 }  // namespace
 
+// Asked for at the first use of the emulated PC (display/start_order.h, step 4).
 dos::Host* dos::boot_host() {
     if (const char* want = std::getenv("ZAV_HOST"); want && *want) return asked_host(want);
     std::string why;

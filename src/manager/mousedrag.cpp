@@ -24,7 +24,7 @@ Cell cell_at(int x, int y) {
 }  // namespace
 
 bool MouseDrag::start() {
-    window_ = nullptr;
+    window = nullptr;
     if (dos::mouse_reset() == 0) return false;
     dos::mouse_show();
     return true;
@@ -42,10 +42,10 @@ bool MouseDrag::follow() {
     const dos::MouseCount press = dos::mouse_presses(0);
     const dos::MouseCount release = dos::mouse_releases(0);
     const dos::MouseStatus now = dos::mouse_status();
-    if (window_ && !in_stack(window_)) window_ = nullptr;
+    if (window && !in_stack(window)) window = nullptr;
     if (press.count > 0) {
         // The last press since the last pass picks the window, wherever the pointer is now.
-        window_ = nullptr;
+        window = nullptr;
         const Cell c = cell_at(press.x, press.y);
         Window* w = Master_Of_Winds.who_owns(static_cast<unsigned>(c.x), static_cast<unsigned>(c.y));
         if (w) {
@@ -56,23 +56,23 @@ bool MouseDrag::follow() {
             const bool border = c.x == static_cast<int>(w->get_x1()) || c.x == static_cast<int>(w->get_x2()) ||
                                 c.y == static_cast<int>(w->get_y1()) || c.y == static_cast<int>(w->get_y2());
             if (border) {
-                window_ = w;
-                grab_x_ = c.x - static_cast<int>(w->get_x1());
-                grab_y_ = c.y - static_cast<int>(w->get_y1());
+                window = w;
+                grab_x = c.x - static_cast<int>(w->get_x1());
+                grab_y = c.y - static_cast<int>(w->get_y1());
             }
         }
     }
-    if (!window_) return changed;
+    if (!window) return changed;
     // Where the pointer has gone: where it is, or where the button was let go.
-    const bool held = (now.buttons & dos::mouse_left) != 0;
+    const bool held = (now.buttons & dos::MOUSE_LEFT) != 0;
     const Cell c = held ? cell_at(now.x, now.y) : cell_at(release.x, release.y);
     const int cols = Master_Of_Winds.get_cols(), rows = Master_Of_Winds.get_rows();
-    const int x = std::min(std::max(c.x - grab_x_, 0), cols - static_cast<int>(window_->get_xsize()));
-    const int y = std::min(std::max(c.y - grab_y_, 0), rows - static_cast<int>(window_->get_ysize()));
-    if (x >= 0 && y >= 0 && (x != static_cast<int>(window_->get_x1()) || y != static_cast<int>(window_->get_y1()))) {
-        window_->move(static_cast<unsigned>(x), static_cast<unsigned>(y));
+    const int x = std::min(std::max(c.x - grab_x, 0), cols - static_cast<int>(window->get_xsize()));
+    const int y = std::min(std::max(c.y - grab_y, 0), rows - static_cast<int>(window->get_ysize()));
+    if (x >= 0 && y >= 0 && (x != static_cast<int>(window->get_x1()) || y != static_cast<int>(window->get_y1()))) {
+        window->move(static_cast<unsigned>(x), static_cast<unsigned>(y));
         changed = true;
     }
-    if (!held) window_ = nullptr;
+    if (!held) window = nullptr;
     return changed;
 }

@@ -19,12 +19,12 @@ public:
     /// window was raised or moved.
     bool follow();
     /// The window being dragged now, or null.
-    Window* dragging() const { return window_; }
+    Window* dragging() const { return window; }
 
 private:
     bool in_stack(const Window* w) const;
 
-    Window* window_ = nullptr;   // the window being dragged
-    int grab_x_ = 0;             // the cell pressed, from the window's top-left corner
-    int grab_y_ = 0;
+    Window* window = nullptr;   // the window being dragged
+    int grab_x = 0;             // the cell pressed, from the window's top-left corner
+    int grab_y = 0;
 };

@@ -4,7 +4,10 @@
 
 #include "manager/winmgr.h"
 
+#include "display/screen.h"
+
 #include <algorithm>
+#include <cstring>
 
 Window::Window(unsigned ax1, unsigned ay1, unsigned ax2, unsigned ay2)
     : valid(0), opened(0), hidden(0),
@@ -35,6 +38,35 @@ void Window::refuse() {
 Window::~Window() { close(); }
 
 void Window::DoPacket(int, unsigned char*) {}
+
+CellRect Window::area_to_draw(unsigned ax1, unsigned ay1, unsigned ax2, unsigned ay2, unsigned store_cols,
+                              unsigned store_rows) const {
+    if (!opened) return {0, 0, -1, -1};
+    // Window-relative and signed, 16 bits wide: an area left of or above the window comes
+    // out negative.
+    const CellRect cells{static_cast<int16_t>(ax1 - x1), static_cast<int16_t>(ay1 - y1),
+                         static_cast<int16_t>(ax2 - x1), static_cast<int16_t>(ay2 - y1)};
+    return cut_to_window(cells, store_cols, store_rows);
+}
+
+CellRect Window::cut_to_window(CellRect c, unsigned store_cols, unsigned store_rows) const {
+    // While a window changes size its store may still have the other one: it draws what
+    // both have.
+    const int cols = static_cast<int>(std::min<unsigned>(xsize, store_cols));
+    const int rows = static_cast<int>(std::min<unsigned>(ysize, store_rows));
+    return {std::max(c.left, 0), std::max(c.top, 0), std::min(c.right, cols - 1), std::min(c.bottom, rows - 1)};
+}
+
+void Window::show_cells(unsigned ax1, unsigned ay1, unsigned ax2, unsigned ay2, const unsigned char* store) {
+    const CellRect part = area_to_draw(ax1, ay1, ax2, ay2, store ? xsize : 0, store ? ysize : 0);
+    if (part.empty()) return;
+    const unsigned w = part.width(), h = part.height();
+    Raw_Buffer buffer(static_cast<uint16_t>(w), static_cast<uint16_t>(h), 2);
+    const unsigned char* src = store + 2 * (static_cast<size_t>(part.top) * xsize + static_cast<size_t>(part.left));
+    unsigned char* dst = buffer.data;
+    for (unsigned r = 0; r < h; r++, src += 2 * static_cast<size_t>(xsize), dst += 2 * w) std::memcpy(dst, src, 2 * w);
+    Master_Of_Winds.put_buffer(static_cast<unsigned>(part.left), static_cast<unsigned>(part.top), &buffer, this);
+}
 
 void Window::open() {
     if (opened || !valid) return;

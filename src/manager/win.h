@@ -4,6 +4,17 @@
 
 #include <cstdint>
 
+/// A rectangle of cells, both corners included; empty when a corner passes the other.
+struct CellRect {
+    int left;     ///< first column
+    int top;      ///< first row
+    int right;    ///< last column
+    int bottom;   ///< last row
+    bool empty() const { return left > right || top > bottom; }   ///< no cell at all
+    unsigned width() const { return static_cast<unsigned>(right - left + 1); }    ///< when not empty
+    unsigned height() const { return static_cast<unsigned>(bottom - top + 1); }   ///< when not empty
+};
+
 /// The base of every window. A window keeps its own contents and draws only through the
 /// manager Master_Of_Winds, which lets through the cells it owns; opening, closing, hiding,
 /// showing, raising and moving make the manager repaint the areas that change hands. The
@@ -59,6 +70,21 @@ public:
     Window& operator=(const Window&) = delete;
 
 protected:
+    /// The part of the screen area (x1, y1)-(x2, y2) that this window may draw, in window
+    /// cells: the area cut to the window's rectangle and to its store, store_cols x
+    /// store_rows cells from the window's top-left cell. Empty while the window is closed or
+    /// when the area misses. The manager passes the top window's output on whole, so every
+    /// draw_self starts here.
+    CellRect area_to_draw(unsigned x1, unsigned y1, unsigned x2, unsigned y2, unsigned store_cols,
+                          unsigned store_rows) const;
+    /// A rectangle of window cells cut to the window's rectangle and to its store, as
+    /// area_to_draw() does; whether the window is open does not matter.
+    CellRect cut_to_window(CellRect cells, unsigned store_cols, unsigned store_rows) const;
+    /// A whole draw_self for a window that keeps its cells in a store covering it, xsize
+    /// cells a row of 2 bytes (character, attribute): the part of the screen area it may
+    /// draw, as one block through the manager. Nothing when store is null.
+    void show_cells(unsigned x1, unsigned y1, unsigned x2, unsigned y2, const unsigned char* store);
+
     /// Makes this an invalid window of one cell at its top-left corner: for a rectangle that
     /// no window can be, so that nothing is sized from it and it never opens.
     void refuse();

@@ -8,13 +8,12 @@
 #include <cstring>
 #include <vector>
 
-// Built after the screen and destroyed before it (display/start_order.h).
-WinManager Master_Of_Winds __attribute__((init_priority(start_order::manager)));
+// Built after the screen and destroyed before it (display/start_order.h, steps 6 and 8).
+WinManager Master_Of_Winds __attribute__((init_priority(start_order::MANAGER)));
 
 WinManager::WinManager()
     : top(nullptr), bottom(nullptr), owner_map(nullptr), count(0), write_mask(nullptr), cols(0),
-      rows(0), map_changes(1), mask_key(), mask_covered(false), whole_window(nullptr), whole_changes(0),
-      whole_owned(false), regen_depth(0) {}
+      rows(0), map_changes(1), mask_answer(), whole_answer(), regen_depth(0) {}
 
 WinManager::~WinManager() {
     flush();
@@ -158,66 +157,65 @@ void WinManager::cursor_off() {
 }
 
 void WinManager::put_char(unsigned x, unsigned y, unsigned char ch, unsigned char attr, Window* w) {
-    const unsigned X = x + w->get_x1(), Y = y + w->get_y1();
-    if (Win_Host && who_owns(X, Y) == w) Win_Host->put_char(X, Y, ch, attr);
+    const unsigned sx = x + w->get_x1(), sy = y + w->get_y1();
+    if (Win_Host && who_owns(sx, sy) == w) Win_Host->put_char(sx, sy, ch, attr);
 }
 
 bool WinManager::owns_all(const Window* win) {
-    if (win == whole_window && map_changes == whole_changes) return whole_owned;
-    whole_window = win;
-    whole_changes = map_changes;
-    whole_owned = win->get_x2() < cols && win->get_y2() < rows;
-    for (unsigned y = win->get_y1(); whole_owned && y <= win->get_y2(); y++)
+    const MapKey key = whole_key(win);
+    if (whole_answer.key == key) return whole_answer.yes;
+    bool owned = win->get_x2() < cols && win->get_y2() < rows;
+    for (unsigned y = win->get_y1(); owned && y <= win->get_y2(); y++)
         for (unsigned x = win->get_x1(); x <= win->get_x2(); x++)
             if (owner_map[y * cols + x] != win) {
-                whole_owned = false;
+                owned = false;
                 break;
             }
-    return whole_owned;
+    whole_answer = {key, owned};
+    return owned;
 }
 
-bool WinManager::build_mask(unsigned X, unsigned Y, unsigned w, unsigned h, const Window* win) {
+bool WinManager::build_mask(unsigned sx, unsigned sy, unsigned w, unsigned h, const Window* win) {
     // Mask byte i stands for the i-th cell of the block in row-major order; cells off the
     // grid belong to nobody.
-    const MaskKey key{X, Y, w, h, win, map_changes};
-    if (key == mask_key) return mask_covered;
-    mask_key = key;
+    const MapKey key = key_for(win, sx, sy, w, h);
+    if (mask_answer.key == key) return mask_answer.yes;
+    mask_answer.key = key;
     // A window that repaints parts of itself while nothing changes hands (a model window
     // copying the cells of its frame) asks once whether it owns all its cells; a block of
     // a small share of its window (a repaint of the area a move uncovered) is not worth
-    // the look at the whole window.
+    // the look at the whole window, unless the answer is known already.
     const size_t window_cells = size_t{win->get_xsize()} * win->get_ysize();
-    if (X >= win->get_x1() && Y >= win->get_y1() && X + w - 1 <= win->get_x2() && Y + h - 1 <= win->get_y2() &&
-        (win == whole_window && map_changes == whole_changes ? whole_owned
-                                                              : 4 * size_t{w} * h >= window_cells && owns_all(win))) {
-        mask_covered = false;   // the mask is not read
+    if (sx >= win->get_x1() && sy >= win->get_y1() && sx + w - 1 <= win->get_x2() && sy + h - 1 <= win->get_y2() &&
+        (whole_answer.key == whole_key(win) || 4 * size_t{w} * h >= window_cells) && owns_all(win)) {
+        mask_answer.yes = false;   // the mask is not read
         return false;
     }
-    unsigned covered = 0;
+    unsigned any_covered = 0;
     unsigned char* m = write_mask;
-    const unsigned on_w = X < cols ? std::min(w, cols - X) : 0;
+    const unsigned on_w = sx < cols ? std::min(w, cols - sx) : 0;
     for (unsigned j = 0; j < h; j++, m += w) {
         unsigned i = 0;
-        if (Y + j < rows) {
-            Window* const* owner = owner_map + (Y + j) * cols + X;
+        if (sy + j < rows) {
+            Window* const* owner = owner_map + (sy + j) * cols + sx;
             for (; i < on_w; i++) {
                 const unsigned own = owner[i] == win;
                 m[i] = static_cast<unsigned char>(own);
-                covered |= own ^ 1u;
+                any_covered |= own ^ 1u;
             }
         }
         for (; i < w; i++) m[i] = 0;
-        covered |= i > on_w || Y + j >= rows;
+        any_covered |= i > on_w || sy + j >= rows;
     }
-    mask_covered = covered != 0;
-    return mask_covered;
+    mask_answer.yes = any_covered != 0;
+    return mask_answer.yes;
 }
 
 void WinManager::put_buffer(unsigned x, unsigned y, Raw_Buffer* buffer, Window* w) {
     if (w->is_hidden() || !Win_Host) return;
-    const unsigned X = x + w->get_x1(), Y = y + w->get_y1();
+    const unsigned sx = x + w->get_x1(), sy = y + w->get_y1();
     if (is_top(w)) {
-        Win_Host->put_buffer(X, Y, buffer, nullptr);
+        Win_Host->put_buffer(sx, sy, buffer, nullptr);
         return;
     }
     // A block never exceeds its window, so it fits the mask unless the window is larger
@@ -227,31 +225,31 @@ void WinManager::put_buffer(unsigned x, unsigned y, Raw_Buffer* buffer, Window* 
         const unsigned char* cell = buffer->data;
         for (unsigned j = 0; j < bh; j++)
             for (unsigned i = 0; i < bw; i++, cell += 2)
-                if (who_owns(X + i, Y + j) == w) Win_Host->put_char(X + i, Y + j, cell[0], cell[1]);
+                if (who_owns(sx + i, sy + j) == w) Win_Host->put_char(sx + i, sy + j, cell[0], cell[1]);
         return;
     }
-    const bool covered = build_mask(X, Y, bw, bh, w);
-    Win_Host->put_buffer(X, Y, buffer, covered ? write_mask : nullptr);
+    const bool covered = build_mask(sx, sy, bw, bh, w);
+    Win_Host->put_buffer(sx, sy, buffer, covered ? write_mask : nullptr);
 }
 
 void WinManager::BitBlt(unsigned x, unsigned y, unsigned sx1, unsigned sy1, unsigned sx2,
                         unsigned sy2, unsigned pitch, unsigned char* pixels, Window* w) {
     if (w->is_hidden() || !Win_Host || sx2 <= sx1 || sy2 <= sy1) return;
-    const unsigned X = x + w->get_x1(), Y = y + w->get_y1();
+    const unsigned sx = x + w->get_x1(), sy = y + w->get_y1();
     const unsigned bw = sx2 - sx1, bh = sy2 - sy1;
     unsigned char* start = pixels + static_cast<size_t>(sy1) * 8 * pitch + sx1 * 6;
     if (is_top(w)) {
-        Win_Host->BitBlt(X, Y, bw, bh, pitch, start, nullptr);
+        Win_Host->BitBlt(sx, sy, bw, bh, pitch, start, nullptr);
         return;
     }
     if (static_cast<size_t>(bw) * bh > static_cast<size_t>(cols) * rows) {
         // Larger than the grid: the grid part is what can be owned; send it on its own.
-        if (X >= cols || Y >= rows) return;
-        const unsigned cw = std::min(bw, cols - X), ch = std::min(bh, rows - Y);
-        const bool covered = build_mask(X, Y, cw, ch, w);
-        Win_Host->BitBlt(X, Y, cw, ch, pitch, start, covered ? write_mask : nullptr);
+        if (sx >= cols || sy >= rows) return;
+        const unsigned cw = std::min(bw, cols - sx), ch = std::min(bh, rows - sy);
+        const bool covered = build_mask(sx, sy, cw, ch, w);
+        Win_Host->BitBlt(sx, sy, cw, ch, pitch, start, covered ? write_mask : nullptr);
         return;
     }
-    const bool covered = build_mask(X, Y, bw, bh, w);
-    Win_Host->BitBlt(X, Y, bw, bh, pitch, start, covered ? write_mask : nullptr);
+    const bool covered = build_mask(sx, sy, bw, bh, w);
+    Win_Host->BitBlt(sx, sy, bw, bh, pitch, start, covered ? write_mask : nullptr);
 }

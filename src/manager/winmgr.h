@@ -98,7 +98,7 @@ public:
 
 private:
     WinNode* find(const Window* window) const;
-    bool build_mask(unsigned X, unsigned Y, unsigned w, unsigned h, const Window* window);
+    bool build_mask(unsigned sx, unsigned sy, unsigned w, unsigned h, const Window* window);
     bool owns_all(const Window* window);
     void release();
     void regen_once(unsigned x1, unsigned y1, unsigned x2, unsigned y2);
@@ -110,26 +110,32 @@ private:
     unsigned char* write_mask;
     uint16_t cols;
     uint16_t rows;
-    // The block write_mask was last built for, and the map's change count then: a window
-    // that repaints the same block while nothing changes hands reuses it. The count starts at
-    // 1 and goes up when the map goes, so the empty key of no mask never matches.
-    struct MaskKey {
-        unsigned X, Y, w, h;
+    // The one cache key: a question about the map, asked for a window and a block of
+    // screen cells, with the map's change count then; its answer holds while the key is the
+    // same. The count starts at 1 and goes up whenever the map changes (and when it goes),
+    // so the empty key never matches.
+    struct MapKey {
         const Window* window;
+        unsigned sx, sy, w, h;
         uint64_t map_changes;
-        bool operator==(const MaskKey& o) const {
-            return X == o.X && Y == o.Y && w == o.w && h == o.h && window == o.window &&
-                   map_changes == o.map_changes;
+        bool operator==(const MapKey& o) const {
+            return window == o.window && sx == o.sx && sy == o.sy && w == o.w && h == o.h && map_changes == o.map_changes;
         }
     };
+    struct MapAnswer {
+        MapKey key;
+        bool yes;
+    };
+    MapKey key_for(const Window* window, unsigned sx, unsigned sy, unsigned w, unsigned h) const {
+        return {window, sx, sy, w, h, map_changes};
+    }
+    MapKey whole_key(const Window* window) const {
+        return key_for(window, window->get_x1(), window->get_y1(), window->get_xsize(), window->get_ysize());
+    }
+
     uint64_t map_changes;
-    MaskKey mask_key;
-    bool mask_covered;
-    // Whether a window owned every cell of its rectangle at a given change count: a block
-    // inside such a window needs no mask.
-    const Window* whole_window;
-    uint64_t whole_changes;
-    bool whole_owned;
+    MapAnswer mask_answer;    // build_mask: whether the block has cells the window does not own
+    MapAnswer whole_answer;   // owns_all: whether the window owns every cell of its rectangle
     // Regenerations under way (one calls draw_self, which may regenerate again), and the
     // windows taken out meanwhile: their nodes, which a walk may still stand on, and their
     // rectangles, regenerated when the outermost one ends.

@@ -23,11 +23,11 @@ bool clip_ends(int& x1, int& y1, int& x2, int& y2, int xmax, int ymax);
 class GraphicsWindow : public Window {
 public:
     /// The largest side of a store, in pixels: the signed 16-bit plane that lines are drawn
-    /// in. A window whose store would be wider or taller, or larger than max_store_pixels,
+    /// in. A window whose store would be wider or taller, or larger than MAX_STORE_PIXELS,
     /// is built as an invalid window of one cell, which never opens.
-    static constexpr unsigned max_store_side = 32767;
+    static constexpr unsigned MAX_STORE_SIDE = 32767;
     /// The largest store, in pixels: 262 screens' worth.
-    static constexpr uint64_t max_store_pixels = uint64_t{1} << 24;
+    static constexpr uint64_t MAX_STORE_PIXELS = uint64_t{1} << 24;
 
     /// Corners in any order, as for Window; the store is all 0 (black). Not opened here.
     GraphicsWindow(unsigned x1, unsigned y1, unsigned x2, unsigned y2);
@@ -74,16 +74,36 @@ protected:
     void allocate_store();
     /// Free the three buffers.
     void free_store();
+    /// New buffers for the current xsize and ysize, keeping the picture where the old and the
+    /// new store overlap, the rest in fill.
+    void resize_store(unsigned char fill);
+
+    /// The store, to write into, xpixels bytes a row (pixel (x, y) at row_start[y] + x).
+    /// Every write into the store goes through here or through this class's operations, each
+    /// of which adds to the store's damage record (store_writes()); take the pointer again
+    /// for each change rather than keep it.
+    unsigned char* write_pixels() {
+        writes++;
+        return pixels;
+    }
+    /// The damage record: how many writes into the store there have been. A subclass that
+    /// keeps track of what it drew itself (the model window's last frame) knows from a change
+    /// in it that someone else drew too.
+    uint32_t store_writes() const { return writes; }
 
     uint16_t xpixels;   ///< store width in pixels, xsize * 6
     uint16_t ypixels;   ///< store height in pixels, ysize * 8
-    /// Entry y is the offset of pixel row y in pixels, y * xpixels. 32-bit so that a window
-    /// larger than the screen (which the constructor accepts) still addresses its store.
+    /// Entry y is the offset of pixel row y in the store, y * xpixels. 32-bit so that a
+    /// window larger than the screen (which the constructor accepts) still addresses its store.
     uint32_t* row_start;
-    unsigned char* pixels;       ///< the store, xpixels * ypixels bytes, row by row
     uint16_t cell_count;         ///< xsize * ysize
     unsigned char* cell_marks;   ///< one mark a cell, row * xsize + column; see clean()
-    /// Goes up whenever an operation of this class writes the store: a subclass that keeps
-    /// track of what it drew itself knows from it that someone else drew too.
-    uint32_t store_changes = 0;
+
+private:
+    // Copy each cell holding a pixel of the line (x1, y1)-(x2, y2), once, in the order the
+    // line reaches them.
+    void copy_line_cells(unsigned x1, unsigned y1, unsigned x2, unsigned y2);
+
+    unsigned char* pixels;   // the store, xpixels * ypixels bytes, row by row
+    uint32_t writes = 0;     // the damage record
 };

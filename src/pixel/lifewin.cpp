@@ -53,10 +53,11 @@ void LifeWindow::seed(unsigned char density) {
     const uint32_t placements = static_cast<uint32_t>(xpixels) * ypixels * density / 256;
     // rand() is taken to 15 bits: the placement formula is written for the range 0..32767.
     auto random = [](uint32_t n) { return (static_cast<uint32_t>(std::rand() & 0x7FFF) * n) / 32768; };
+    unsigned char* const store = write_pixels();
     for (uint32_t i = 0; i < placements; i++) {
         const uint32_t row = 1 + random(ypixels - 2u);
         const uint32_t col = 1 + random(xpixels - 2u);
-        pixels[row_start[row] + col] = ALIVE;
+        store[row_start[row] + col] = ALIVE;
     }
     border(FRAME, 0);
     refresh();
@@ -70,18 +71,18 @@ bool LifeWindow::set_isa(Isa i) {
 
 void LifeWindow::render() {
     if (isa == Isa::Reference) {
-        in_place_pass(pixels, xpixels, ypixels);
+        in_place_pass(write_pixels(), xpixels, ypixels);
         life_cleanup();
         return;
     }
     // The faster generation resolves the transient values itself: only the repaint of
     // life_cleanup is left to do.
-    life_generation(pixels, xpixels, ypixels, isa);
+    life_generation(write_pixels(), xpixels, ypixels, isa);
     refresh();
 }
 
 void LifeWindow::life_cleanup() {
-    cleanup_pass(pixels, xpixels, ypixels);
+    cleanup_pass(write_pixels(), xpixels, ypixels);
     refresh();
 }
 

@@ -43,9 +43,10 @@ public:
 
     /// Set pixel (x, y), inside the store, to value (ALIVE or DEAD inside the frame), with no
     /// repaint: lay out a population, then refresh().
-    void set_cell(unsigned x, unsigned y, unsigned char value) { pixels[row_start[y] + x] = value; }
-    /// The store, xpixels bytes a row, for tools and tests that read or lay out a population.
-    unsigned char* store() { return pixels; }
+    void set_cell(unsigned x, unsigned y, unsigned char value) { write_pixels()[row_start[y] + x] = value; }
+    /// The store, xpixels bytes a row, for tools and tests that read or lay out a population
+    /// (taking it counts as a write into the store).
+    unsigned char* store() { return write_pixels(); }
 
 private:
     Isa isa;

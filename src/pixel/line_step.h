@@ -1,10 +1,21 @@
-// The model window's line stepper: one loop for every direction, with no branch inside it
-// and no division for the slope in windows of usual size; and its planner of four lines at a
-// time.
+// The one line stepper: every line of the library (the pixel window's line, run_line and
+// clipline, the model window's tiers, the FOO window's line of cells) is stepped here, with a
+// 16.16 accumulator along the longer axis, so that all of them put the same pixels.
+//
+// A line is drawn from its upper end (its first end when both rows are equal). Its shape
+// (which end, which way across, which axis is the major one, the slope) is worked out once;
+// then pixel k, for k = 0 to count, lies at
+//     start + k * along + ((0x8000 + k * step) >> 16) * across
+// that is, one move along the major axis a step, and one across it each time the
+// accumulator, started at one half, carries. Every stepping loop evaluates this rule: walk()
+// below, and the AVX-512 lister (vrwin_avx512.cpp), which plans sixteen lines at a time as
+// plan_lines4 does four. A faster line is made here, and the tests compare every tier with
+// the reference.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -35,61 +46,122 @@ inline uint32_t slope_step(unsigned minor, unsigned major) {
     return (q + 1) / 2;
 }
 
-// A line worked out for the stepping loop: its first pixel, the move along the major axis
-// and across it, the 16.16 slope and the number of steps after the first pixel.
-struct LinePlan {
-    ptrdiff_t start, along, across;
+// The shape of the line (x1, y1)-(x2, y2) as it is stepped: from its upper end, with the
+// moves across in direction xs. The choices of end, direction and major axis are made with
+// masks, not branches: in a turning model each goes either way at random, and a mispredicted
+// branch costs more than the rest of a short line.
+struct LineShape {
+    int x, y;                // the upper end
+    int xs;                  // +1 or -1: the horizontal step
+    unsigned ymajor;         // all ones when the line is steeper than 45 degrees, else 0
+    unsigned major, minor;   // the longer and the shorter of |dx| and dy
+};
+
+inline LineShape shape_of(int x1, int y1, int x2, int y2) {
+    const int swap = -static_cast<int>(y1 > y2);
+    const int sx = (x1 ^ x2) & swap, sy = (y1 ^ y2) & swap;
+    x1 ^= sx, x2 ^= sx, y1 ^= sy, y2 ^= sy;
+    const int dx = x2 - x1;
+    const int neg = dx >> 31;   // 0 or -1
+    const unsigned adx = static_cast<unsigned>((dx ^ neg) - neg), dy = static_cast<unsigned>(y2 - y1);
+    const unsigned ymajor = 0u - (dy > adx);
+    const unsigned major = adx ^ ((adx ^ dy) & ymajor);
+    return {x1, y1, neg | 1, ymajor, major, adx ^ dy ^ major};
+}
+
+// A line ready for a stepping loop: its first pixel, the moves along the major axis and
+// across it, the 16.16 slope and the number of steps after the first pixel. P is a place
+// (an offset or a pointer into a store, a point), D a move between places.
+template <class P, class D>
+struct Steps {
+    P start;
+    D along, across;
     uint32_t step, count;
 };
 
-// The plan of (x1, y1)-(x2, y2), both inside the store, drawn from its upper end. The
-// choices of end, direction and major axis are made with masks, not branches: in a turning
-// model each goes either way at random, and a mispredicted branch costs more than the rest
-// of a short line.
-inline LinePlan plan_line(ptrdiff_t pitch, unsigned x1, unsigned y1, unsigned x2, unsigned y2) {
-    x1 &= 0xFFFF, y1 &= 0xFFFF, x2 &= 0xFFFF, y2 &= 0xFFFF;
-    const unsigned swap = 0u - (y1 > y2);
-    const unsigned sx = (x1 ^ x2) & swap, sy = (y1 ^ y2) & swap;
-    x1 ^= sx, x2 ^= sx, y1 ^= sy, y2 ^= sy;
-    const int dx = static_cast<int16_t>(x2 - x1);
-    const int neg = dx >> 31;   // 0 or -1
-    const unsigned adx = static_cast<unsigned>((dx ^ neg) - neg), dy = y2 - y1;
-    const ptrdiff_t xs = neg | 1;
-    const unsigned ymajor = 0u - (dy > adx);
-    const unsigned major = adx ^ ((adx ^ dy) & ymajor), minor = adx ^ dy ^ major;
-    const ptrdiff_t ym = -static_cast<ptrdiff_t>(ymajor & 1u);
-    const ptrdiff_t along = xs ^ ((xs ^ pitch) & ym), across = xs ^ pitch ^ along;
-    return {static_cast<ptrdiff_t>(y1) * pitch + static_cast<ptrdiff_t>(x1), along, across,
-            slope_step(minor, major),   // 0 when major is 0
-            major};
-}
-
-// Draws a planned line: count + 1 pixels.
-inline void run_plan(unsigned char* row0, const LinePlan& l, unsigned char color) {
-    unsigned char* p = row0 + l.start;
-    *p = color;
-    // The accumulator is never masked: its upper half counts the minor-axis moves so far
-    // (at most count, so it stays below 2^32), which keeps the loop to one short chain.
-    // Two pixels a pass: the first one's place is worked out from the pass's start, so the
-    // two stores do not wait on each other.
+// Steps a line: put(place) for each of its count + 1 pixels, from the upper end. The
+// accumulator is never masked: its upper half counts the moves across so far (at most
+// count, so it stays below 2^32), which keeps the loop to one short chain. Two pixels a
+// pass: the first one's place is worked out from the pass's start, so the two stores do not
+// wait on each other.
+template <class P, class D, class Put>
+inline void walk(const Steps<P, D>& l, Put&& put) {
+    P p = l.start;
+    put(p);
     uint32_t acc = 0x8000;
     const uint32_t step = l.step, step2 = 2 * step;
-    const ptrdiff_t along = l.along, across = l.across, along2 = 2 * along;
+    const D along = l.along, across = l.across, along2 = along + along;
     for (unsigned n = l.count / 2; n != 0; n--) {
-        p[along + static_cast<ptrdiff_t>((acc + step) >> 16) * across] = color;
+        put(p + along + across * static_cast<int>((acc + step) >> 16));
         acc += step2;
-        p += along2;
-        p[static_cast<ptrdiff_t>(acc >> 16) * across] = color;
+        p = p + along2;
+        put(p + across * static_cast<int>(acc >> 16));
     }
-    if (l.count & 1) p[along + static_cast<ptrdiff_t>((acc + step) >> 16) * across] = color;
+    if (l.count & 1) put(p + along + across * static_cast<int>((acc + step) >> 16));
+}
+
+// A line in a store, pitch bytes a row: places are offsets from the store's first pixel.
+using LinePlan = Steps<ptrdiff_t, ptrdiff_t>;
+
+// The plan of (x1, y1)-(x2, y2), both inside the store (16-bit coordinates).
+inline LinePlan plan_line(ptrdiff_t pitch, unsigned x1, unsigned y1, unsigned x2, unsigned y2) {
+    const LineShape s = shape_of(static_cast<int>(x1 & 0xFFFF), static_cast<int>(y1 & 0xFFFF),
+                                 static_cast<int>(x2 & 0xFFFF), static_cast<int>(y2 & 0xFFFF));
+    const ptrdiff_t xs = s.xs, ym = -static_cast<ptrdiff_t>(s.ymajor & 1u);
+    const ptrdiff_t along = xs ^ ((xs ^ pitch) & ym), across = xs ^ pitch ^ along;
+    return {static_cast<ptrdiff_t>(s.y) * pitch + s.x, along, across,
+            slope_step(s.minor, s.major),   // 0 when major is 0
+            s.major};
+}
+
+// Steps a planned line: count + 1 pixels.
+inline void run_plan(unsigned char* row0, const LinePlan& l, unsigned char color) {
+    const Steps<unsigned char*, ptrdiff_t> at{row0 + l.start, l.along, l.across, l.step, l.count};
+    walk(at, [color](unsigned char* p) { *p = color; });
+}
+
+// Draws a planned line, as run_plan does. A horizontal line (stepped along x with a slope of
+// 0) is one fill of the same pixels: a third of the demo model's lines in a usual frame are,
+// and the fill is quicker than their steps.
+inline void draw_plan(unsigned char* row0, const LinePlan& l, unsigned char color) {
+    if (l.step == 0 && (l.along == 1 || l.along == -1)) {
+        std::memset(row0 + (l.along > 0 ? l.start : l.start - static_cast<ptrdiff_t>(l.count)), color, l.count + 1);
+        return;
+    }
+    run_plan(row0, l, color);
 }
 
 // Draws (x1, y1)-(x2, y2), both inside the store, from its upper end: max(dx, dy) + 1 pixels.
-// The horizontal, vertical and diagonal lines are the stepping with a slope of 0 or 1.0,
-// which puts the same pixels as their special cases.
+// A horizontal line is told from its ends, before any planning, and filled as draw_plan
+// fills it (the reference frame is a twentieth quicker than when it is planned first).
 inline void step_line(unsigned char* row0, ptrdiff_t pitch, unsigned x1, unsigned y1,
                       unsigned x2, unsigned y2, unsigned char color) {
+    x1 &= 0xFFFF, y1 &= 0xFFFF, x2 &= 0xFFFF, y2 &= 0xFFFF;
+    if (y1 == y2) {
+        const unsigned left = x1 < x2 ? x1 : x2;
+        std::memset(row0 + static_cast<ptrdiff_t>(y1) * pitch + left, color, (x1 ^ x2 ^ left) - left + 1);
+        return;
+    }
     run_plan(row0, plan_line(pitch, x1, y1, x2, y2), color);
+}
+
+// A place in a plane of columns and rows, for lines whose pixels are not bytes of a store:
+// the cells of a FOO line, the cells an updating pixel line copies.
+struct Point {
+    int x, y;
+    Point operator+(Point o) const { return {x + o.x, y + o.y}; }
+    Point operator*(int k) const { return {x * k, y * k}; }
+    bool operator==(Point o) const { return x == o.x && y == o.y; }
+};
+
+// The steps of (x1, y1)-(x2, y2) in the plane, ends anywhere in it as long as they are at
+// most 65,535 apart on each axis.
+inline Steps<Point, Point> point_steps(int x1, int y1, int x2, int y2) {
+    const LineShape s = shape_of(x1, y1, x2, y2);
+    const Point across_x{s.xs, 0}, down{0, 1};
+    const uint32_t step = slope_step(s.minor, s.major);
+    if (s.ymajor) return {{s.x, s.y}, down, across_x, step, s.major};
+    return {{s.x, s.y}, across_x, down, step, s.major};
 }
 
 // Sixteen plans side by side, as the planners of several lines at a time write them.

@@ -80,14 +80,13 @@ struct ModelLines {
 
     // The box of this frame's projected points, which the passes leave here.
     int points_x0 = 0, points_y0 = 0, points_x1 = -1, points_y1 = -1;
-    // The cells the last frame's lines may have reached (c0 > c1: none), and what the store
-    // and the screen were then: while the store is as that frame left it, the next one
+    // The cells the last frame's lines may have reached (c0 > c1: none), the store's damage
+    // record and the screen then: while the store is as that frame left it, the next one
     // clears only those cells and copies only them and its own.
     int ink_c0 = 1, ink_r0 = 1, ink_c1 = 0, ink_r1 = 0;
     bool ink_known = false;
     uint32_t store_mark = 0;
     const void* screen = nullptr;
-    unsigned store_width = 0, store_height = 0;
 
     ModelLines(const VR_Polygon* polys, int npolys);
     ~ModelLines();

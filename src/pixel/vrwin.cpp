@@ -172,8 +172,10 @@ void VR_Window::render_passes() {
     // outside those cells the store holds the background and the screen shows the store
     // (every repaint since copied it). So while the store is as the last frame left it, only
     // those cells are cleared and copied.
-    const bool known = l.ink_known && l.store_mark == store_changes && l.screen == Win_Host &&
-                       l.store_width == xpixels && l.store_height == ypixels;
+    // The store's damage record says whether anything else wrote into it (or rebuilt it at
+    // another size) since.
+    const bool known = l.ink_known && l.store_mark == store_writes() && l.screen == Win_Host;
+    unsigned char* const pixels = write_pixels();
     if (known) {
         if (l.ink_c0 <= l.ink_c1)
             for (unsigned y = 8u * l.ink_r0; y < 8u * (l.ink_r1 + 1); y++)
@@ -203,9 +205,8 @@ void VR_Window::render_passes() {
     }
     l.ink_c0 = c0, l.ink_r0 = r0, l.ink_c1 = c1, l.ink_r1 = r1;
     l.ink_known = true;
-    l.store_mark = store_changes;
+    l.store_mark = store_writes();
     l.screen = Win_Host;
-    l.store_width = xpixels, l.store_height = ypixels;
 }
 
 // The frame as the behaviour is written: each front face's outline, its vertices projected
@@ -247,32 +248,16 @@ void VR_Window::resize(unsigned width, unsigned height) {
     const unsigned old_x2 = x2, old_y2 = y2, old_xsize = xsize, old_ysize = ysize;
     x2 = static_cast<uint16_t>(nx2);
     y2 = static_cast<uint16_t>(ny2);
-    // While the given-up strips are repainted the store is still the old one, but the
-    // window's own repaint must reach only what it keeps: on top of the stack it is sent
-    // unmasked and would otherwise paint its old pixels over the strip.
-    xsize = static_cast<uint16_t>(std::min<unsigned>(old_xsize, width));
-    ysize = static_cast<uint16_t>(std::min<unsigned>(old_ysize, height));
+    xsize = static_cast<uint16_t>(width);
+    ysize = static_cast<uint16_t>(height);
+    // The given-up strips are repainted while the store is still the old one: the window's
+    // own repaint reaches only what its new rectangle and that store share.
     const bool narrower = old_xsize > width, lower = old_ysize > height;
     if (narrower) Master_Of_Winds.regen(x2, y1, old_x2, old_y2);
     if (lower) Master_Of_Winds.regen(x1, y2, narrower ? x2 : old_x2, old_y2);
 
     // The new store keeps the picture where the two sizes overlap, the rest in the
     // background colour, until the next render draws it anew.
-    const uint16_t old_xpixels = xpixels, old_ypixels = ypixels;
-    unsigned char* old_pixels = pixels;
-    pixels = nullptr;
-    delete[] row_start;
-    delete[] cell_marks;
-    row_start = nullptr;
-    cell_marks = nullptr;
-    xsize = static_cast<uint16_t>(width);
-    ysize = static_cast<uint16_t>(height);
-    allocate_store();
-    std::memset(pixels, BACKGROUND, static_cast<size_t>(xpixels) * ypixels);
-    const unsigned keep_x = std::min(old_xpixels, xpixels), keep_y = std::min(old_ypixels, ypixels);
-    for (unsigned y = 0; y < keep_y; y++)
-        std::memcpy(pixels + row_start[y], old_pixels + static_cast<size_t>(y) * old_xpixels, keep_x);
-    delete[] old_pixels;
-
+    resize_store(BACKGROUND);
     Master_Of_Winds.update_ownership(x1, y1, x2, y2);
 }

@@ -350,7 +350,7 @@ ZAV_WIDE void draw_listed(const ModelFrame& f, size_t n) {
             while (end < n && end - i <= SHORT_RUN && l.line_color[end] == color_clip) end++;
             if (end - i <= SHORT_RUN && (end == n || l.line_color[end] != color_clip)) {
                 for (; i < end; i++)
-                    zav_line::run_plan(store, l.plans[i / BLOCK][static_cast<int>(i % BLOCK)],
+                    zav_line::draw_plan(store, l.plans[i / BLOCK][static_cast<int>(i % BLOCK)],
                                        static_cast<unsigned char>(color));
                 i--;
                 color = ~0u;

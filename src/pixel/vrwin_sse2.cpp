@@ -155,7 +155,7 @@ void draw_planned(const ModelFrame& f, size_t n) {
         if (l.line_color[i] & CLIP)
             draw_clipped(f, i);
         else
-            zav_line::run_plan(f.pixels, l.plans[i / BLOCK][static_cast<int>(i % BLOCK)],
+            zav_line::draw_plan(f.pixels, l.plans[i / BLOCK][static_cast<int>(i % BLOCK)],
                                static_cast<unsigned char>(l.line_color[i]));
     }
 }

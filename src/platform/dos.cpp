@@ -20,7 +20,7 @@ namespace {
 // What the program wrote on standard output reached it, or the run failed: a full disk or a
 // closed pipe would otherwise lose the program's last words (a recorder's counts, --help)
 // with status 0. Run at exit after everything else that exit runs, since it was registered
-// before anything else.
+// before anything else (display/start_order.h, step 11).
 void check_standard_output() {
     errno = 0;
     const bool flushed = std::fflush(stdout) == 0;
@@ -35,7 +35,7 @@ void check_standard_output() {
 // daemons) would hand the next file it opens that number: the display's socket would become
 // standard error, and any library's message would go into it. Each closed one gets /dev/null
 // before any constructor can open anything: at the earliest priority a program may use
-// (display/start_order.h has the whole order).
+// (display/start_order.h, step 1).
 __attribute__((constructor(101))) void open_standard_descriptors() {
     for (int fd = 0; fd <= 2; fd++) {
         if (fcntl(fd, F_GETFD) != -1) continue;
@@ -180,6 +180,7 @@ void write_p61(Machine& m, uint8_t v) { m.port61 = v; }
 
 }  // namespace
 
+// A program's strong definition takes its place (display/start_order.h, step 4).
 __attribute__((weak)) Host* boot_host() { return nullptr; }
 
 namespace {

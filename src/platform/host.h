@@ -37,7 +37,7 @@
 /// after main returns, sets text mode and so calls the host. A host that takes the real
 /// screen also registers an exit hook as it opens, which gives the screen back if the program
 /// has not. The host opens at the first platform call, inside the screen's constructor, so
-/// the hook runs after the screen's destructor (display/start_order.h has the whole order);
+/// the hook runs after the screen's destructor (display/start_order.h tells the whole order);
 /// the window and terminal hosts get both from hosts/real_time_host.h.
 ///
 /// Pacing. A host that runs in real time (a window, a terminal, a page) is paced unless the

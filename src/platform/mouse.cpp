@@ -27,8 +27,8 @@ struct Mouse {
     int show_count = -1;      // shown at 0
     int x = 0, y = 0;         // driver units
     int buttons = 0;          // held, as the host last posted them
-    Range xs{0, mouse_x_span - 1}, ys{0, mouse_y_span - 1};
-    ButtonCounts counts[mouse_buttons];
+    Range xs{0, MOUSE_X_SPAN - 1}, ys{0, MOUSE_Y_SPAN - 1};
+    ButtonCounts counts[MOUSE_BUTTONS];
     int posted_x = -1, posted_y = -1;   // the last position posted, in pixels
 };
 
@@ -45,7 +45,7 @@ Range cut(int a, int b, int span) {
 MouseCount count_of(int button, bool presses) {
     serviced_host();
     Mouse& m = mouse();
-    if (button < 0 || button >= mouse_buttons) return {m.buttons, 0, 0, 0};
+    if (button < 0 || button >= MOUSE_BUTTONS) return {m.buttons, 0, 0, 0};
     ButtonCounts& c = m.counts[button];
     uint16_t& n = presses ? c.presses : c.releases;
     MouseCount r{m.buttons, n, presses ? c.press_x : c.release_x, presses ? c.press_y : c.release_y};
@@ -67,9 +67,9 @@ int mouse_reset() {
     m.buttons = held;
     m.posted_x = px;
     m.posted_y = py;
-    m.x = mouse_x_span / 2;
-    m.y = mouse_y_span / 2;
-    return h ? mouse_buttons : 0;
+    m.x = MOUSE_X_SPAN / 2;
+    m.y = MOUSE_Y_SPAN / 2;
+    return h ? MOUSE_BUTTONS : 0;
 }
 
 void mouse_show() {
@@ -98,21 +98,21 @@ MouseCount mouse_releases(int button) { return count_of(button, false); }
 
 void mouse_x_limits(int min, int max) {
     Mouse& m = mouse();
-    m.xs = cut(min, max, mouse_x_span);
+    m.xs = cut(min, max, MOUSE_X_SPAN);
     m.x = m.xs.clamp(m.x);
 }
 
 void mouse_y_limits(int min, int max) {
     Mouse& m = mouse();
-    m.ys = cut(min, max, mouse_y_span);
+    m.ys = cut(min, max, MOUSE_Y_SPAN);
     m.y = m.ys.clamp(m.y);
 }
 
 void post_mouse(int x_pixel, int y_pixel, int buttons) {
     Mouse& m = mouse();
-    x_pixel = std::min(std::max(x_pixel, 0), mouse_x_span / 2 - 1);
-    y_pixel = std::min(std::max(y_pixel, 0), mouse_y_span - 1);
-    buttons &= (1 << mouse_buttons) - 1;
+    x_pixel = std::min(std::max(x_pixel, 0), MOUSE_X_SPAN / 2 - 1);
+    y_pixel = std::min(std::max(y_pixel, 0), MOUSE_Y_SPAN - 1);
+    buttons &= (1 << MOUSE_BUTTONS) - 1;
     const bool moved = x_pixel != m.posted_x || y_pixel != m.posted_y;
     m.posted_x = x_pixel;
     m.posted_y = y_pixel;
@@ -123,7 +123,7 @@ void post_mouse(int x_pixel, int y_pixel, int buttons) {
         m.x = m.xs.clamp(x_pixel * 2);
         m.y = m.ys.clamp(y_pixel);
     }
-    for (int b = 0; b < mouse_buttons; b++) {
+    for (int b = 0; b < MOUSE_BUTTONS; b++) {
         if (!(changed & (1 << b))) continue;
         ButtonCounts& c = m.counts[b];
         if (buttons & (1 << b)) {

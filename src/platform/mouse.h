@@ -19,15 +19,15 @@
 
 namespace dos {
 
-constexpr int mouse_buttons = 3;     ///< left, right, middle
-constexpr int mouse_x_span = 640;    ///< x runs 0 to mouse_x_span - 1
-constexpr int mouse_y_span = 200;    ///< y runs 0 to mouse_y_span - 1
+constexpr int MOUSE_BUTTONS = 3;     ///< left, right, middle
+constexpr int MOUSE_X_SPAN = 640;    ///< x runs 0 to MOUSE_X_SPAN - 1
+constexpr int MOUSE_Y_SPAN = 200;    ///< y runs 0 to MOUSE_Y_SPAN - 1
 
 /// Bits of a button mask.
 enum MouseButton : int {
-    mouse_left = 1,     ///< bit 0
-    mouse_right = 2,    ///< bit 1
-    mouse_middle = 4,   ///< bit 2
+    MOUSE_LEFT = 1,     ///< bit 0
+    MOUSE_RIGHT = 2,    ///< bit 1
+    MOUSE_MIDDLE = 4,   ///< bit 2
 };
 
 /// Function 3: the buttons held now and the position.
@@ -46,7 +46,7 @@ struct MouseCount {
     int y;         ///< the same, y
 };
 
-/// Function 0, reset and presence: the number of buttons (mouse_buttons), or 0 when no host
+/// Function 0, reset and presence: the number of buttons (MOUSE_BUTTONS), or 0 when no host
 /// is attached to bring a mouse. Resets the driver: pointer hidden (its show count at -1),
 /// position at the centre (320, 100), limits the whole screen (0-639, 0-199), no button
 /// held, press and release counts 0.

@@ -38,18 +38,17 @@ void BufferWindow::putxy(unsigned x, unsigned y, unsigned char ch, unsigned char
 
 void BufferWindow::putbuf(unsigned x, unsigned y, Raw_Buffer* buffer) {
     if (!buffer || x >= xsize || y >= ysize) return;
-    // The manager passes the top window's blocks on whole, trusting each window to stay
-    // inside its rectangle, so a block reaching past the window is cut here.
-    const unsigned w = std::min<unsigned>(buffer->xsize, xsize - x);
-    const unsigned h = std::min<unsigned>(buffer->ysize, ysize - y);
-    if (w == 0 || h == 0) return;
+    const CellRect part = cut_to_window({static_cast<int>(x), static_cast<int>(y), static_cast<int>(x + buffer->xsize) - 1,
+                                         static_cast<int>(y + buffer->ysize) - 1},
+                                        xsize, ysize);
+    if (part.empty()) return;
+    const unsigned w = part.width(), h = part.height();
     if (w == buffer->xsize && h == buffer->ysize) {
         Master_Of_Winds.put_buffer(x, y, buffer, this);
         return;
     }
-    Raw_Buffer part(static_cast<uint16_t>(w), static_cast<uint16_t>(h), 2);
+    Raw_Buffer cut(static_cast<uint16_t>(w), static_cast<uint16_t>(h), 2);
     for (unsigned r = 0; r < h; r++)
-        std::memcpy(part.data + 2 * w * r, buffer->data + 2 * static_cast<size_t>(buffer->xsize) * r,
-                    2 * w);
-    Master_Of_Winds.put_buffer(x, y, &part, this);
+        std::memcpy(cut.data + 2 * w * r, buffer->data + 2 * static_cast<size_t>(buffer->xsize) * r, 2 * w);
+    Master_Of_Winds.put_buffer(x, y, &cut, this);
 }

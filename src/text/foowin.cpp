@@ -2,6 +2,7 @@
 #include "text/foowin.h"
 
 #include "manager/winmgr.h"
+#include "pixel/line_step.h"
 #include "platform/dos.h"
 
 #include <algorithm>
@@ -240,50 +241,11 @@ void FOOWindow::FOOline(unsigned char ch, unsigned char attr) {
     const Rect q = selection();
     if (q.right < 0 || q.bottom < 0 || q.left >= xsize || q.top >= ysize) return;
 
-    // Always drawn downwards, from the end with the smaller row.
+    // Stepped as pixel lines are, downwards: from the mark when its row is the smaller, else
+    // from the cursor.
     const int mx = mark_x[selected & 3], my = mark_y[selected & 3];
-    int x, y, xe, ye;
-    if (my < cursor_y) {
-        x = mx, y = my, xe = cursor_x, ye = cursor_y;
-    } else {
-        x = cursor_x, y = cursor_y, xe = mx, ye = my;
-    }
-    int dx = xe - x;
-    const int dy = ye - y;
-    int step = 1;
-    if (dx < 0) {
-        step = -1;
-        dx = -dx;
-    }
-    plot(x, y, ch, attr);
-    if (dx == 0 && dy == 0) return;
-
-    // 16.16 fixed point, starting at one half so that the steps round to the nearest cell.
-    // 64-bit products: marks up to 65,535 cells apart would overflow 32 bits.
-    uint32_t acc = 0x8000;
-    if (dy > dx) {
-        const uint32_t inc = static_cast<uint32_t>((static_cast<uint64_t>(dx) * 131072u / dy + 1) / 2);
-        for (int i = 0; i < dy; i++) {
-            acc += inc;
-            if (acc >= 65536) {
-                x += step;
-                acc &= 0xFFFF;
-            }
-            y++;
-            plot(x, y, ch, attr);
-        }
-    } else {
-        const uint32_t inc = static_cast<uint32_t>((static_cast<uint64_t>(dy) * 131072u / dx + 1) / 2);
-        for (int i = 0; i < dx; i++) {
-            acc += inc;
-            if (acc >= 65536) {
-                y++;
-                acc &= 0xFFFF;
-            }
-            x += step;
-            plot(x, y, ch, attr);
-        }
-    }
+    zav_line::walk(zav_line::point_steps(cursor_x, cursor_y, mx, my),
+                   [&](zav_line::Point p) { plot(p.x, p.y, ch, attr); });
 }
 
 void FOOWindow::FOOsound(int note) {

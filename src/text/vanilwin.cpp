@@ -27,7 +27,7 @@ VanillaWindow::VanillaWindow(unsigned ax1, unsigned ay1, unsigned ax2, unsigned 
     : TextWindow(ax1, ay1, ax2, ay2), border_style(5), border_attr(attr) {
     // Sixteen-bit corners allow 65,535 x 65,535 cells, eight gigabytes of store: past the
     // limit the window is refused rather than the memory taken.
-    if (uint64_t{xsize} * ysize > max_store_cells) refuse();
+    if (uint64_t{xsize} * ysize > MAX_STORE_CELLS) refuse();
     const size_t n = static_cast<size_t>(xsize) * ysize;
     row_start = new uint32_t[ysize];
     for (unsigned r = 0; r < ysize; r++) row_start[r] = static_cast<uint32_t>(r) * xsize;

@@ -21,7 +21,7 @@ class VanillaWindow : public TextWindow {
 public:
     /// The largest store, in cells (4,096 x 4,096, two bytes a cell): a window of more is
     /// built as an invalid window of one cell, which never opens.
-    static constexpr uint64_t max_store_cells = uint64_t{1} << 24;
+    static constexpr uint64_t MAX_STORE_CELLS = uint64_t{1} << 24;
 
     /// Corners in any order, the border style (0 or 16 and up: style 5) and its attribute.
     /// Allocates the store; the interior starts as spaces in the border attribute.

@@ -13,12 +13,12 @@ class Manager : public ScreenTest {
 protected:
     unsigned char stored_ch(unsigned x, unsigned y) {
         unsigned char ch, attr;
-        screen->get_char(x, y, &ch, &attr);
+        screen.get_char(x, y, &ch, &attr);
         return ch;
     }
     unsigned char stored_attr(unsigned x, unsigned y) {
         unsigned char ch, attr;
-        screen->get_char(x, y, &ch, &attr);
+        screen.get_char(x, y, &ch, &attr);
         return attr;
     }
     // Every cell of the rectangle shows window w's own cell.
@@ -256,8 +256,8 @@ TEST_F(Manager, MoveToTheEdgeIsAcceptedOnePastIsRefused) {
 }
 
 TEST_F(Manager, RegenOfAnEmptyAreaPaintsBlanks) {
-    screen->put_char(3, 3, 'x', 0x4E);
-    screen->put_char(4, 4, 'y', 0x80);
+    screen.put_char(3, 3, 'x', 0x4E);
+    screen.put_char(4, 4, 'y', 0x80);
     Master_Of_Winds.regen(2, 2, 6, 6);
     EXPECT_TRUE(blank(2, 2, 6, 6));
 }
@@ -350,7 +350,7 @@ TEST_F(Manager, InitAgainStartsAfresh) {
     EXPECT_EQ(Master_Of_Winds.who_owns(20, 0), nullptr);
     EXPECT_EQ(Master_Of_Winds.who_owns(0, 10), nullptr);
     Master_Of_Winds.SetOwner(0, 0, 19, 9, &w);
-    Master_Of_Winds.init(screen);
+    Master_Of_Winds.init(&screen);
     EXPECT_EQ(Master_Of_Winds.get_cols(), 53u);
     EXPECT_EQ(Master_Of_Winds.get_rows(), 25u);
     EXPECT_TRUE(owned_by(nullptr, 0, 0, 52, 24));
@@ -471,8 +471,7 @@ TEST_F(Manager, WindowsOutliveTheirScreen) {
     CellWindow a(0, 0, 9, 9, 'a', 0x1E), b(5, 5, 14, 14, 'b', 0x2F);
     a.open();
     b.open();
-    delete screen;
-    screen = nullptr;
+    drop_screen();
     EXPECT_EQ(Win_Host, nullptr);
     b.move(20, 5);
     a.hide();
@@ -481,15 +480,57 @@ TEST_F(Manager, WindowsOutliveTheirScreen) {
     Master_Of_Winds.cursor_on();
     b.close();
     EXPECT_EQ(Master_Of_Winds.wincount(), 1u);
-    screen = new VGA_Screen;
-    Master_Of_Winds.init(screen);
+    rebuild_screen();
     a.hide();
     a.unhide();
     EXPECT_TRUE(shows(a, 0, 0, 9, 9));
     {
         RecordingScreen other;   // another screen going away leaves the one in use alone
     }
-    EXPECT_EQ(Win_Host, screen);
+    EXPECT_EQ(Win_Host, &screen);
+}
+
+// The part of an area that a window may draw: cut to its rectangle and to its store (which
+// may be smaller while the window changes size), nothing while it is closed. The manager
+// sends the top window's blocks on whole, so this is all that keeps a window inside itself.
+class PartProbe : public Window {
+public:
+    using Window::Window;
+    using Window::area_to_draw;
+    void draw_self(unsigned, unsigned, unsigned, unsigned) override {}
+};
+
+TEST_F(Manager, AreaToDrawIsCutToTheRectangleAndTheStore) {
+    struct {
+        unsigned l, t, r, b, store_cols, store_rows;
+        CellRect want;   // {0, 0, -1, -1}: nothing
+    } cases[] = {
+        {0, 0, 52, 24, 10, 5, {0, 0, 9, 4}},     // the whole screen: the whole window
+        {12, 6, 14, 7, 10, 5, {2, 1, 4, 2}},     // inside, window-relative
+        {8, 4, 11, 6, 10, 5, {0, 0, 1, 1}},      // over the top-left corner
+        {0, 0, 9, 24, 10, 5, {0, 0, -1, -1}},    // left of it
+        {0, 0, 52, 4, 10, 5, {0, 0, -1, -1}},    // above it
+        {20, 0, 52, 24, 10, 5, {0, 0, -1, -1}},  // right of it
+        {0, 10, 52, 24, 10, 5, {0, 0, -1, -1}},  // below it
+        {0, 0, 52, 24, 4, 2, {0, 0, 3, 1}},      // a store smaller than the window
+        {14, 7, 52, 24, 4, 2, {0, 0, -1, -1}},   // only where the store is not
+        {0, 0, 52, 24, 0, 0, {0, 0, -1, -1}},    // no store
+    };
+    PartProbe w(10, 5, 19, 9);
+    w.open();
+    for (const auto& c : cases) {
+        const CellRect got = w.area_to_draw(c.l, c.t, c.r, c.b, c.store_cols, c.store_rows);
+        SCOPED_TRACE(testing::Message() << c.l << "," << c.t << " - " << c.r << "," << c.b << " store "
+                                        << c.store_cols << "x" << c.store_rows);
+        ASSERT_EQ(got.empty(), c.want.empty());
+        if (got.empty()) continue;
+        EXPECT_EQ(got.left, c.want.left);
+        EXPECT_EQ(got.top, c.want.top);
+        EXPECT_EQ(got.right, c.want.right);
+        EXPECT_EQ(got.bottom, c.want.bottom);
+    }
+    w.close();
+    EXPECT_TRUE(w.area_to_draw(0, 0, 52, 24, 10, 5).empty());
 }
 
 // The pattern of a small program: the screen a local of main, a window on the heap never

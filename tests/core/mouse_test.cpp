@@ -27,7 +27,7 @@ void expect_status(int buttons, int x, int y) {
 }
 
 TEST_F(Mouse, NothingMovesOrCountsBeforeTheProgramResets) {
-    dos::post_mouse(10, 20, dos::mouse_left);
+    dos::post_mouse(10, 20, dos::MOUSE_LEFT);
     dos::post_mouse(11, 20, 0);
     dos::mouse_show();
     dos::mouse_set_position(100, 50);
@@ -37,7 +37,7 @@ TEST_F(Mouse, NothingMovesOrCountsBeforeTheProgramResets) {
     EXPECT_EQ(dos::mouse_status().x, 0);
     EXPECT_EQ(dos::mouse_presses(0).count, 0);
 
-    EXPECT_EQ(dos::mouse_reset(), dos::mouse_buttons);
+    EXPECT_EQ(dos::mouse_reset(), dos::MOUSE_BUTTONS);
     expect_status(0, 320, 100);   // the centre; the early posts left nothing behind
     EXPECT_TRUE(dos::mouse_pointer().reset);
     EXPECT_FALSE(dos::mouse_pointer().shown);   // the early show did not carry over
@@ -49,7 +49,7 @@ TEST_F(Mouse, ResetWithNoHostFindsNoMouse) {
     dos::attach(nullptr);
     EXPECT_EQ(dos::mouse_reset(), 0);
     dos::headless::install();
-    EXPECT_EQ(dos::mouse_reset(), dos::mouse_buttons);
+    EXPECT_EQ(dos::mouse_reset(), dos::MOUSE_BUTTONS);
 }
 
 // The driver counts shows and hides: shown only at 0, a show at 0 stays at 0, a reset hides.
@@ -116,11 +116,11 @@ TEST_F(Mouse, LimitsAndSetPosition) {
 
 TEST_F(Mouse, PressAndReleaseCountsWithTheLastPosition) {
     dos::mouse_reset();
-    dos::post_mouse(10, 20, dos::mouse_left);
+    dos::post_mouse(10, 20, dos::MOUSE_LEFT);
     dos::post_mouse(11, 21, 0);
-    dos::post_mouse(12, 22, dos::mouse_left | dos::mouse_right);
-    dos::post_mouse(13, 23, dos::mouse_left | dos::mouse_right | 0x78);   // high bits ignored
-    expect_status(dos::mouse_left | dos::mouse_right, 26, 23);
+    dos::post_mouse(12, 22, dos::MOUSE_LEFT | dos::MOUSE_RIGHT);
+    dos::post_mouse(13, 23, dos::MOUSE_LEFT | dos::MOUSE_RIGHT | 0x78);   // high bits ignored
+    expect_status(dos::MOUSE_LEFT | dos::MOUSE_RIGHT, 26, 23);
 
     dos::MouseCount left = dos::mouse_presses(0);
     EXPECT_EQ(left.buttons, 3);
@@ -138,13 +138,13 @@ TEST_F(Mouse, PressAndReleaseCountsWithTheLastPosition) {
     EXPECT_EQ(dos::mouse_releases(1).count, 0);
     EXPECT_EQ(dos::mouse_presses(2).count, 0);
 
-    dos::post_mouse(13, 23, dos::mouse_middle);   // two up and one down in one post
+    dos::post_mouse(13, 23, dos::MOUSE_MIDDLE);   // two up and one down in one post
     EXPECT_EQ(dos::mouse_releases(0).count, 1);
     EXPECT_EQ(dos::mouse_releases(1).count, 1);
     EXPECT_EQ(dos::mouse_presses(2).count, 1);
     for (int bad : {-1, 3, 99}) {
         EXPECT_EQ(dos::mouse_presses(bad).count, 0) << bad;
-        EXPECT_EQ(dos::mouse_presses(bad).buttons, dos::mouse_middle) << bad;
+        EXPECT_EQ(dos::mouse_presses(bad).buttons, dos::MOUSE_MIDDLE) << bad;
     }
 }
 
@@ -152,7 +152,7 @@ TEST_F(Mouse, PressAndReleaseCountsWithTheLastPosition) {
 TEST_F(Mouse, CountsWrapAtSixteenBits) {
     dos::mouse_reset();
     for (int i = 0; i < 65537; i++) {
-        dos::post_mouse(1, 1, dos::mouse_left);
+        dos::post_mouse(1, 1, dos::MOUSE_LEFT);
         dos::post_mouse(1, 1, 0);
     }
     EXPECT_EQ(dos::mouse_presses(0).count, 1);

@@ -29,8 +29,8 @@ protected:
 
 TEST_F(Drag, NothingHappensUntilStarted) {
     mouse(3, 3);
-    mouse(3, 3, dos::mouse_left);
-    mouse(40, 20, dos::mouse_left);
+    mouse(3, 3, dos::MOUSE_LEFT);
+    mouse(40, 20, dos::MOUSE_LEFT);
     EXPECT_FALSE(drag.follow());
     EXPECT_TRUE(Master_Of_Winds.is_top(&b));
     EXPECT_EQ(corner(a), (std::vector<unsigned>{2, 2}));
@@ -48,25 +48,25 @@ TEST_F(Drag, StartShowsThePointer) {
 // A press inside a window raises it; moving with the button held then drags nothing.
 TEST_F(Drag, PressInsideRaises) {
     drag.start();
-    mouse(12, 7, dos::mouse_left);   // B's inside, over A: B is on top already
+    mouse(12, 7, dos::MOUSE_LEFT);   // B's inside, over A: B is on top already
     EXPECT_FALSE(drag.follow());
     mouse(12, 7);
-    mouse(5, 5, dos::mouse_left);    // A's inside, where it shows
+    mouse(5, 5, dos::MOUSE_LEFT);    // A's inside, where it shows
     EXPECT_TRUE(drag.follow());
     EXPECT_TRUE(Master_Of_Winds.is_top(&a));
     EXPECT_EQ(Master_Of_Winds.who_owns(12, 7), &a);
     EXPECT_EQ(drag.dragging(), nullptr);
-    mouse(30, 20, dos::mouse_left);
+    mouse(30, 20, dos::MOUSE_LEFT);
     EXPECT_FALSE(drag.follow());
     EXPECT_EQ(corner(a), (std::vector<unsigned>{2, 2}));
     mouse(30, 20);
-    mouse(40, 22, dos::mouse_left);   // nobody's cell: nothing
+    mouse(40, 22, dos::MOUSE_LEFT);   // nobody's cell: nothing
     EXPECT_FALSE(drag.follow());
     EXPECT_TRUE(Master_Of_Winds.is_top(&a));
     mouse(40, 22);
-    mouse(14, 14, dos::mouse_left | dos::mouse_right);   // the right button too: only the left counts
+    mouse(14, 14, dos::MOUSE_LEFT | dos::MOUSE_RIGHT);   // the right button too: only the left counts
     mouse(14, 14, 0);
-    mouse(14, 14, dos::mouse_right);
+    mouse(14, 14, dos::MOUSE_RIGHT);
     EXPECT_TRUE(drag.follow());   // the left press went to B
     EXPECT_TRUE(Master_Of_Winds.is_top(&b));
 }
@@ -75,7 +75,7 @@ TEST_F(Drag, PressInsideRaises) {
 // until the button is let go; the window stays on the screen.
 TEST_F(Drag, PressOnTheBorderDrags) {
     drag.start();
-    mouse(5, 10, dos::mouse_left);   // A's bottom border, left of B
+    mouse(5, 10, dos::MOUSE_LEFT);   // A's bottom border, left of B
     EXPECT_TRUE(drag.follow());
     EXPECT_TRUE(Master_Of_Winds.is_top(&a));
     EXPECT_EQ(drag.dragging(), &a);
@@ -85,7 +85,7 @@ TEST_F(Drag, PressOnTheBorderDrags) {
         {20, 12, 17, 4},
     };
     for (const Step& s : steps) {
-        mouse(s.cx, s.cy, dos::mouse_left);
+        mouse(s.cx, s.cy, dos::MOUSE_LEFT);
         drag.follow();
         EXPECT_EQ(corner(a), (std::vector<unsigned>{s.x1, s.y1})) << "to cell " << s.cx << "," << s.cy;
     }
@@ -105,8 +105,8 @@ TEST_F(Drag, AQuickDragBetweenPasses) {
     drag.start();
     mouse(2, 5);
     drag.follow();
-    mouse(2, 5, dos::mouse_left);    // A's left border
-    mouse(9, 1, dos::mouse_left);
+    mouse(2, 5, dos::MOUSE_LEFT);    // A's left border
+    mouse(9, 1, dos::MOUSE_LEFT);
     mouse(11, 3);                    // let go here
     mouse(30, 20);                   // and moved on
     EXPECT_TRUE(drag.follow());
@@ -120,11 +120,11 @@ TEST_F(Drag, AWindowGoneIsLetBe) {
     drag.start();
     auto c = std::make_unique<CellWindow>(30, 2, 40, 8, 'C', 0x4F);
     c->open();
-    mouse(30, 4, dos::mouse_left);
+    mouse(30, 4, dos::MOUSE_LEFT);
     drag.follow();
     ASSERT_EQ(drag.dragging(), c.get());
     c.reset();
-    mouse(35, 12, dos::mouse_left);
+    mouse(35, 12, dos::MOUSE_LEFT);
     EXPECT_FALSE(drag.follow());
     EXPECT_EQ(drag.dragging(), nullptr);
     EXPECT_EQ(corner(a), (std::vector<unsigned>{2, 2}));

@@ -62,7 +62,7 @@ TEST_F(RandomStack, OwnershipAndPixelsMatchBruteForce) {
                         owner = w;
                 ASSERT_EQ(Master_Of_Winds.who_owns(x, y), owner) << "cell " << x << "," << y << " round " << round;
                 unsigned char ch, attr;
-                screen->get_char(x, y, &ch, &attr);
+                screen.get_char(x, y, &ch, &attr);
                 const unsigned char want_ch = owner ? owner->ch_at(x - owner->get_x1(), y - owner->get_y1()) : 0x20;
                 const unsigned char want_attr = owner ? owner->attr_at(x - owner->get_x1(), y - owner->get_y1()) : 7;
                 ASSERT_EQ(ch, want_ch) << "cell " << x << "," << y;

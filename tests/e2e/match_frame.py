@@ -13,8 +13,9 @@ Usage: match_frame.py [--margin N] SHOT.ppm BG FRAME.ppm...
 The picture's scale and offset follow from the box of pixels other than BG: its left, top
 and right edges are those of the same box in frame 1 (the model window's top-left corner
 and the text window's right edge, never covered), which holds for a background the picture
-itself uses, as the window's black is; the height follows from the 4:3 shape. Each picture
-pixel is read at the centre of its scaled rectangle.
+itself uses, as the window's black is; the height follows from the 4:3 shape. Each screen
+pixel is read in the middle of the picture pixels that show it (picture pixel k of n shows
+screen pixel k * 320 // n across, k * 200 // n down).
 Sixel colours are percentages, so colours count as equal within 3 of each channel.
 Checked: when the picture does not use BG, the box has the 4:3 shape; the text window on the right (static) is the
 recorder's, pixel for pixel; the model window's pixels are those of one of the frames
@@ -91,9 +92,17 @@ def main():
     if px0 < -1 or py0 < -1 or px0 + bw > sw + 1 or py0 + bh > sh + 1:
         print("the picture does not lie in the screenshot")
         return 1
+    # Picture pixel k of n shows screen pixel k * 320 // n (or 200): screen pixel x is shown
+    # from ceil(x * n / 320) on; read the middle of that run (at 1.2 rows a row, some runs
+    # are one row, some two, so the centre of the scaled rectangle can fall a row off).
+    ox, oy, nw, nh = round(px0), round(py0), round(bw), round(bh)
+
+    def middle(v, n, of):
+        a, b = -(-v * n // of), -(-(v + 1) * n // of) - 1
+        return (a + b) // 2
+
     def at(x, y):
-        return spx(max(0, min(sw - 1, int(px0 + (2 * x + 1) * bw / 640))),
-                   max(0, min(sh - 1, int(py0 + (2 * y + 1) * bh / 400))))
+        return spx(max(0, min(sw - 1, ox + middle(x, nw, 320))), max(0, min(sh - 1, oy + middle(y, nh, 200))))
 
     pic = [at(x, y) for y in range(200) for x in range(320)]
 

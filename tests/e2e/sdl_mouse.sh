@@ -1,19 +1,21 @@
 #!/bin/sh
 # End to end, the mouse in the window host: the desk example on a virtual X display, moved
 # and clicked with xdotool. The program's pointer must be drawn where the system's pointer is,
-# through the picture's fit; a click must raise the window under it; a press on a window's
-# border must drag it. Screenshots are read at the centres of picture pixels.
+# through the picture's fit, and the system's hidden over the picture only (cursor_shown.py
+# asks the server); a click must raise the window under it; a press on a window's border must
+# drag it. Screenshots are read at the centres of picture pixels.
 #
 # Usage: sdl_mouse.sh BIN_DIR [SHOT_DIR]. Exit 0 pass, 1 fail, 77 skipped (a tool is missing).
 # With SHOT_DIR, the screenshot taken mid-drag is left there as desk-window-drag.ppm.
-# Needs (Debian): xvfb, xdotool, x11-apps (xwd), netpbm, python3.
+# Needs (Debian): xvfb, xdotool, x11-apps (xwd), x11-utils (xwininfo), netpbm, python3.
 set -u
 
 bin=${1:?usage: sdl_mouse.sh BIN_DIR [SHOT_DIR]}
 keep=${2:-}
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../support/tools.sh"
-need_tools sdl_mouse Xvfb xdotool xwd xwdtopnm python3
+. "$here/recorder_frames.sh"
+need_tools sdl_mouse Xvfb xdotool xwd xwdtopnm xwininfo pamcut python3
 [ -x "$bin/desk" ] || { echo "sdl_mouse: FAIL: no $bin/desk"; exit 1; }
 
 tmp=$(mktemp -d)
@@ -22,9 +24,11 @@ desk_pid=""
 cleanup() {
   [ -n "$desk_pid" ] && kill "$desk_pid" 2>/dev/null
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+  stop_watch
   rm -rf "$tmp"
 }
 trap cleanup EXIT
+watch_harness sdl_mouse "${ZAV_HARNESS_SECONDS:-90}"
 trap 'exit 1' INT TERM HUP
 
 fail() {
@@ -39,13 +43,12 @@ unset WAYLAND_DISPLAY
 
 (cd "$bin" && exec ./desk) >"$tmp/desk.log" 2>&1 </dev/null &
 desk_pid=$!
+started "$desk_pid"
 await_window "$desk_pid" 100 || fail "desk showed no window within 10 s"
 xdotool windowfocus --sync "$wid" 2>/dev/null
 sleep 0.5
 geometry=$(xdotool getwindowgeometry "$wid" | awk '/Geometry/ { print $2 }')
 [ "$geometry" = "1280x960" ] || fail "window is $geometry, not 1280x960"
-eval "$(xdotool getwindowgeometry --shell "$wid" | grep -E '^(X|Y)=')"
-left=$X top=$Y
 
 # Where the picture is in the window: the box (bx, by, bw, bh), first the whole window.
 bx=0 by=0 bw=1280 bh=960
@@ -54,15 +57,10 @@ point() { echo "$(( bx + (2 * $1 + 1) * bw / 640 )) $(( by + (2 * $2 + 1) * bh /
 # The centre of cell (CX, CY) in picture pixels.
 cell() { echo "$(( $1 * 6 + 3 )) $(( $2 * 8 + 4 ))"; }
 move() { xdotool mousemove --window "$wid" $(point "$1" "$2"); sleep 0.3; }
-# Screenshots of the whole screen: the window's own may be of a visual whose colours xwd
-# does not take back (a DirectColor one); the root's are plain. The window is at (left, top).
-shot() {
-  xwd -root -silent >"$tmp/shot.xwd" && xwdtopnm "$tmp/shot.xwd" >"$tmp/$1.ppm" 2>/dev/null ||
-    fail "could not take a screenshot"
-}
+shot() { window_shot "$wid" "$tmp/$1.ppm" || fail "could not take a screenshot"; }
 # The colours at the centres of picture pixels, as RRGGBB: colours SHOT X Y [X Y]...
 colours() {
-  python3 - "$tmp/$1.ppm" "$((left + bx))" "$((top + by))" "$bw" "$bh" "$@" <<'PY'
+  python3 - "$tmp/$1.ppm" "$bx" "$by" "$bw" "$bh" "$@" <<'PY'
 import sys
 data = open(sys.argv[1], "rb").read()
 fields, i = [], 0
@@ -90,9 +88,13 @@ PY
 }
 grey=AAAAAA; red=AA0000; black=000000; white=FFFFFF
 
+# The system's pointer: hidden over the picture while the program shows its own.
+cursor() { python3 "$here/cursor_shown.py"; }
+
 # The pointer: the program shows it where the system's pointer is, tip at the pixel, over
 # nobody's cells (black): its outline black, its inside white, the picture beside it as it was.
 move 270 170
+[ "$(cursor)" = hidden ] || fail "the system's pointer is $(cursor) over the picture"
 shot pointer
 set -- $(colours pointer 270 170 271 172 272 175 268 170 282 170)
 echo "sdl_mouse: around the pointer at (270,170): $*"
@@ -149,8 +151,14 @@ move 200 30
 shot narrow
 set -- $(colours narrow 201 32 204 39 197 30)
 [ "$1 $2" = "$white $white" ] || fail "in the narrower window the pointer is not at (200,30): $*"
+# Beside the picture, the system's pointer is shown again; back over it, hidden.
+xdotool mousemove --window "$wid" 5 500
+sleep 0.3
+[ "$(cursor)" = shown ] || fail "the system's pointer is $(cursor) beside the picture"
+move 200 30
+[ "$(cursor)" = hidden ] || fail "the system's pointer is $(cursor) back over the picture"
 echo "sdl_mouse: the pointer follows the mouse, a click raised Life, a drag moved it ten rows;"
-echo "sdl_mouse: in a narrower window the pointer is still under the mouse"
+echo "sdl_mouse: in a narrower window the pointer is still under the mouse, the system's only beside it"
 
 xdotool key q
 await_exit "$desk_pid" 50 || fail "desk did not end on q"

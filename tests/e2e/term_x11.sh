@@ -3,22 +3,29 @@
 # started as a VT340 (sixel graphics, 256 colour registers), or kitty (its graphics
 # protocol). A screenshot of the terminal's window must show the picture at 4:3, its text
 # window as the recorder draws it and its model window as one of the recorder's frames
-# (match_frame.py finds the scale and offset from the picture); quitting must leave no
-# picture behind and end with status 0.
+# (match_frame.py finds the scale and offset from the picture), at the whole scale that
+# fits the window and the terminal's largest image; quitting must leave no picture behind,
+# end with status 0, and leave the terminal nothing to complain of (kitty's log).
 #
-# Usage: term_x11.sh BIN_DIR xterm|kitty. Exit 0 pass, 1 fail, 77 skipped (a tool is
+# Usage: term_x11.sh BIN_DIR xterm|xterm-max|xterm-small|kitty. xterm is 110x40 cells of
+# 6x13 (the picture at 2x); xterm-max fills a 1920x1080 display (under xterm's largest image,
+# 1000x1000: 3x); xterm-small is 80x24 (1x). Exit 0 pass, 1 fail, 77 skipped (a tool is
 # missing).
 # Needs (Debian): xterm or kitty, xvfb, xdotool, x11-apps (xwd), x11-utils (xwininfo), netpbm,
 # python3.
 set -u
 
-bin=${1:?usage: term_x11.sh BIN_DIR xterm|kitty}
-terminal=${2:?usage: term_x11.sh BIN_DIR xterm|kitty}
-name=term_$terminal
+bin=${1:?usage: term_x11.sh BIN_DIR xterm|xterm-max|xterm-small|kitty}
+size=${2:?usage: term_x11.sh BIN_DIR xterm|xterm-max|xterm-small|kitty}
+name=term_$size
 here=$(cd "$(dirname "$0")" && pwd)
-case $terminal in
-  xterm | kitty) ;;
-  *) echo "$name: FAIL: no such terminal here: $terminal"; exit 1 ;;
+# The display, the terminal's size and the picture's width the fit gives there.
+case $size in
+  xterm) terminal=xterm display=1024x768 geometry=110x40+0+0 want=640 ;;
+  xterm-max) terminal=xterm display=1920x1080 geometry=318x82+0+0 want=960 ;;
+  xterm-small) terminal=xterm display=1024x768 geometry=80x24+0+0 want=320 ;;
+  kitty) terminal=kitty display=1024x768 want=640 ;;
+  *) echo "$name: FAIL: no such terminal here: $size"; exit 1 ;;
 esac
 . "$here/../support/tools.sh"
 need_tools "$name" "$terminal" Xvfb xdotool xwd xwdtopnm xwininfo pamcut pngtopnm python3
@@ -50,7 +57,7 @@ fail() {
 record_frames "$bin" "$tmp" || fail "zavrec could not record the frames"
 
 . "$here/../support/xvfb.sh"
-start_xvfb 1024x768 "$tmp" || fail "Xvfb did not start: $(cat "$tmp/xvfb.log")"
+start_xvfb "$display" "$tmp" || fail "Xvfb did not start: $(cat "$tmp/xvfb.log")"
 
 bg=ff00ff
 cat >"$tmp/run.sh" <<EOS
@@ -63,7 +70,7 @@ EOS
 # 800x600 pixels, drawn with the processor (Mesa) on the virtual display.
 if [ "$terminal" = xterm ]; then
   xterm -ti vt340 -xrm 'XTerm*decTerminalID: vt340' -xrm 'XTerm*numColorRegisters: 256' \
-    -fn fixed -geometry 110x40+0+0 -bg "#$bg" -fg black -e sh "$tmp/run.sh" &
+    -fn fixed -geometry "$geometry" -bg "#$bg" -fg black -e sh "$tmp/run.sh" &
 else
   kitty --config NONE -o font_size=10 -o "background=#$bg" -o foreground=black \
     -o remember_window_size=no -o initial_window_width=800 -o initial_window_height=600 \
@@ -92,6 +99,7 @@ matched=$?
 [ -e "$tmp/match" ] || fail "no screenshot of the $terminal window"
 cat "$tmp/match"
 [ "$matched" = 0 ] || fail "the picture in $terminal is not the recorder's"
+grep -q "^picture at [0-9-]*,[0-9-]*, ${want}x" "$tmp/match" || fail "the picture is not $want pixels wide"
 
 # Quit (the statistics window, then any key); the picture must go with the program. Kitty
 # takes only real key events, to its focused window.
@@ -119,5 +127,12 @@ EOP
 )
 # The shell's cursor, a cell of 6x13 (8x19 in kitty), may be all that is left.
 [ "$left" -le 160 ] || fail "$left pixels of the picture are left on the screen after the end"
+if [ "$terminal" = kitty ]; then
+  # What kitty says of the bytes it was sent (a question it does not know, an update ended
+  # twice): nothing.
+  complaints=$(grep -i -E "error|warn|unknown|unsupported|unhandled|not in pending mode" "$tmp/terminal.log" |
+    grep -v -i -E "XIO|opengl|mesa|libGL|EGL|glx|fontconfig|dbus|ibus|wayland" || true)
+  [ -z "$complaints" ] || fail "kitty complains: $complaints"
+fi
 echo "$name: passed"
 exit 0

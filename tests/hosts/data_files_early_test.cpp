@@ -17,7 +17,7 @@ struct EarlyLook {
 };
 
 // Built when the screen is built, before every static without a priority.
-EarlyLook early __attribute__((init_priority(start_order::screen)));
+EarlyLook early __attribute__((init_priority(start_order::SCREEN)));
 
 TEST(DataFilesBeforeMain, AMissingFileIsSaidAndAnsweredEmpty) {
     EXPECT_EQ(early.found, "");

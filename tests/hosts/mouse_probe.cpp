@@ -35,7 +35,7 @@ int main() {
         if (s.buttons != last.buttons || s.x != last.x || s.y != last.y)
             std::fprintf(say, "status %d %d %d\n", s.buttons, s.x, s.y);
         last = s;
-        for (int b = 0; b < dos::mouse_buttons; b++) {
+        for (int b = 0; b < dos::MOUSE_BUTTONS; b++) {
             const dos::MouseCount p = dos::mouse_presses(b), r = dos::mouse_releases(b);
             if (p.count) std::fprintf(say, "press %d %d %d %d\n", b, p.count, p.x, p.y);
             if (r.count) std::fprintf(say, "release %d %d %d %d\n", b, r.count, r.x, r.y);

@@ -86,8 +86,8 @@ TEST(FitPicture, AlwaysInsideCentredAndFourByThree) {
 }
 
 // A point of the window back to the picture pixel under it: every pixel's box takes back to
-// that pixel, edges included, and a point outside is outside by as much.
-TEST(PicturePixel, TakesTheFitBack) {
+// that pixel, edges included, and a point outside is just outside, on its side.
+TEST(PicturePoint, TakesTheFitBack) {
     const struct {
         int w, h, x, y;
         int px, py;
@@ -95,10 +95,10 @@ TEST(PicturePixel, TakesTheFitBack) {
         {960, 720, 0, 0, 0, 0},       {960, 720, 2, 3, 0, 0},       {960, 720, 3, 4, 1, 1},
         {960, 720, 959, 719, 319, 199}, {1920, 1080, 320, 60, 0, 0}, {1920, 1080, 319, 59, -1, -1},
         {1920, 1080, 1599, 1019, 319, 199}, {1920, 1080, 1600, 1020, 320, 200},
-        {1920, 1080, 0, 0, -80, -13}, {1000, 700, 33, 0, 0, 0},     {1000, 700, 965, 699, 319, 199},
+        {1920, 1080, 0, 0, -1, -1}, {1000, 700, 33, 0, 0, 0},     {1000, 700, 965, 699, 319, 199},
     };
     for (const auto& c : cases) {
-        const dos::Point p = dos::picture_pixel(fit_picture(c.w, c.h), c.x, c.y);
+        const dos::Point p = dos::picture_point(fit_picture(c.w, c.h), c.x, c.y);
         EXPECT_EQ(p.x, c.px) << c.w << "x" << c.h << " at " << c.x << "," << c.y;
         EXPECT_EQ(p.y, c.py) << c.w << "x" << c.h << " at " << c.x << "," << c.y;
     }
@@ -109,7 +109,7 @@ TEST(PicturePixel, TakesTheFitBack) {
             for (int py = 0; py < 200; py += 9) {
                 // The window points whose centre the renderer samples at this pixel.
                 const int x = r.x + (2 * px + 1) * r.w / 640, y = r.y + (2 * py + 1) * r.h / 400;
-                const dos::Point p = dos::picture_pixel(r, x, y);
+                const dos::Point p = dos::picture_point(r, x, y);
                 ASSERT_EQ(p.x, px) << w << "x" << h;
                 ASSERT_EQ(p.y, py) << w << "x" << h;
             }

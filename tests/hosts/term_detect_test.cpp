@@ -63,7 +63,6 @@ TEST(TerminalReplies, TheChoice) {
     console = ansi;
     console.term = "linux", console.colours = 8, console.pc_charset = true;
     const Graphics blocks = Graphics::braille;
-    const Graphics sixel_or_blocks = sixel_built() ? Graphics::sixel : blocks;
     const struct {
         const char* env;
         const TermReplies& r;
@@ -73,12 +72,12 @@ TEST(TerminalReplies, TheChoice) {
     } cases[] = {
         {nullptr, none, ansi, true, blocks},
         {nullptr, none, console, true, Graphics::halfblocks},
-        {nullptr, sixel, ansi, true, sixel_or_blocks},
+        {nullptr, sixel, ansi, true, Graphics::sixel},
         {nullptr, kitty, ansi, true, Graphics::kitty},
         {nullptr, both, ansi, true, Graphics::kitty},
         {nullptr, sixel16, ansi, true, blocks},        // too few colours for the screen
         {nullptr, sixel_no_size, console, true, Graphics::halfblocks},  // no size in pixels to fit to
-        {"", sixel, ansi, true, sixel_or_blocks},
+        {"", sixel, ansi, true, Graphics::sixel},
         {"blocks", both, ansi, true, blocks},
         {"blocks", both, console, true, Graphics::halfblocks},
         {"sextants", both, ansi, true, Graphics::sextants},
@@ -86,7 +85,7 @@ TEST(TerminalReplies, TheChoice) {
         {"quadrants", none, ansi, true, Graphics::quadrants},
         {"halfblocks", none, ansi, true, Graphics::halfblocks},
         {"kitty", none, ansi, true, Graphics::kitty},
-        {"sixel", none, ansi, sixel_built(), Graphics::sixel},
+        {"sixel", none, ansi, true, Graphics::sixel},
         {"pixels", both, ansi, false, Graphics::sextants},
         {"Braille", none, ansi, false, Graphics::sextants},
     };

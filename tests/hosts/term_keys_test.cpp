@@ -325,7 +325,7 @@ TEST(KeyDecoderTiming, OverlongSequencesAreDroppedWhole) {
 // releases and moves, read alike however the reads cut them.
 namespace mouse {
 
-constexpr int L = dos::mouse_left, R = dos::mouse_right, M = dos::mouse_middle;
+constexpr int L = dos::MOUSE_LEFT, R = dos::MOUSE_RIGHT, M = dos::MOUSE_MIDDLE;
 constexpr int shift = 1, alt = 2, ctrl = 4;
 
 MouseEvent at(int x, int y, int buttons, int modifiers = 0, bool pixels = false) {

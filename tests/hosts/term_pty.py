@@ -19,6 +19,12 @@ written after the give-back. The cases:
   hangup    the terminal hangs up (its master closed) while SIGHUP is ignored: the demo
             ends at once, as at the end of input, and does not spin meanwhile
   words     with one end of the terminal redirected, the message names that end
+  hostile   the start-up questions answered with cells of 100000 and 500x250 pixels, and a
+            largest image of 100000 pixels: the demo runs, its images no larger than 4096
+            pixels a side, in bounded memory
+  slowexit  in pixels (kitty and sixel), leaving ends the image in flight and the
+            synchronized update once; over a link read at 10 KB/s the terminal is given
+            back within a second of the key, or of SIGTERM
   mouse     a program that resets the mouse (mouse_probe): the terminal's reports go on,
             in cells and in pixels, what it sends is what the program's driver says, and
             every way out (q, ^C, signals, a fault, Ctrl-Z) switches them off again
@@ -74,8 +80,12 @@ class Fail(Exception):
 class Demo:
     """zavdemo (or another program) on a pty of 80x30 that this process holds both ends of."""
 
-    def __init__(self, bin_dir, cols=80, rows=30, graphics="sextants", ignore_hup=False, program="zavdemo"):
+    def __init__(self, bin_dir, cols=80, rows=30, graphics="sextants", ignore_hup=False, read_rate=None, answers=(),
+                 program="zavdemo"):
         self.program = program
+        self.read_rate = read_rate   # bytes a second the terminal reads, None: all at once
+        self.answers = list(answers)   # what the terminal says to each round of questions
+        self.rounds_answered = 0
         self.master, self.slave = os.openpty()
         set_size(self.master, cols, rows)
         self.modes = termios.tcgetattr(self.slave)
@@ -177,11 +187,17 @@ class Demo:
                     return
                 continue
             try:
-                data = os.read(self.master, 65536)
+                data = os.read(self.master, int(self.read_rate / 20) if self.read_rate else 65536)
             except OSError:
                 return
+            if self.read_rate:
+                time.sleep(0.05)
             with self.lock:
                 self.out += data
+                asked = self.out.count(b"\x1b[c")
+            while self.answers and asked > self.rounds_answered:   # a round of questions ends with ESC [ c
+                os.write(self.master, self.answers.pop(0))
+                self.rounds_answered += 1
 
     def output(self):
         with self.lock:
@@ -325,6 +341,7 @@ class Demo:
             live.discard(self)
         self.kill()
         self.stop_reading.set()
+        self.reading.set()   # a reader held by a test goes on, to see the stop
         if self.reader is not None:
             self.reader.join(5)
         if self.master is not None:
@@ -573,6 +590,117 @@ def case_words(bin_dir):
         os.close(slave)
 
 
+def open_at_end(out):
+    """What the terminal is left in the middle of by out: an unended string (DCS or APC),
+    a kitty transfer awaiting chunks, how many synchronized updates were begun and ended."""
+    in_transfer, i = False, 0
+    while True:
+        i = out.find(b"\x1b_", i)
+        if i < 0:
+            break
+        end = out.find(b"\x1b\\", i)
+        if end < 0:
+            return "a kitty command not ended"
+        keys = out[i + 3:end].split(b";", 1)[0].split(b",")
+        if in_transfer and any(k[:2] not in (b"m=", b"q=") for k in keys):
+            # Kitty would take it as the transfer's next chunk (a deletion then deletes nothing).
+            return "a kitty command inside a transfer: %r" % b",".join(keys)
+        if b"a=d" not in keys:
+            in_transfer = b"m=1" in keys
+        i = end + 2
+    if out.rfind(b"\x1bP") > out.rfind(b"\x1b\\"):
+        return "a sixel image not ended"
+    if in_transfer:
+        return "a kitty transfer not ended"
+    return None
+
+
+def case_hostile(bin_dir):
+    da_sixel = b"\x1b[?63;1;2;4;6;9;15;22c"
+    cases = [
+        ("kitty with cells of 100000x100000: cells", 80, 30, [b"\x1b_Gi=31;OK\x1b\\\x1b[6;100000;100000t\x1b[?62;22c"]),
+        ("kitty with cells of 500x250", 80, 30, [b"\x1b_Gi=31;OK\x1b\\\x1b[6;250;500t\x1b[?62;22c"]),
+        ("sixel, a largest image of 100000x100000", 250, 100,
+         [b"\x1b[6;20;10t" + da_sixel, b"\x1b[?2;0;100000;100000S\x1b[?1;0;256S" + da_sixel]),
+    ]
+    import re
+    for what, cols, rows, answers in cases:
+        def body(d, what=what, pictures=not what.endswith(": cells")):
+            time.sleep(1.5)
+            kb = d.resident_kb()
+            if kb > 1024 * 1024:   # a sanitizer's build takes some times more than the 80 MB
+                raise Fail("resident %d MB" % (kb // 1024))
+            # No image larger than a terminal can show (4096 pixels a side).
+            sizes = []
+            for m in re.finditer(rb"a=T,f=24,o=z,s=(\d+),v=(\d+)|\"1;1;(\d+);(\d+)", d.output()):
+                w, h = (int(v) for v in (m.group(1, 2) if m.group(1) else m.group(3, 4)))
+                if w > 4096 or h > 4096:
+                    raise Fail("an image of %dx%d" % (w, h))
+                sizes.append((w, h))
+            if bool(sizes) != pictures:
+                raise Fail("%d images, want %s" % (len(sizes), "some" if pictures else "none"))
+            d.quit(what)
+            d.check_restored(what)
+        run(bin_dir, what, body, graphics="", cols=cols, rows=rows, answers=answers)
+
+
+def case_slowexit(bin_dir):
+    for graphics in ("kitty", "sixel"):
+        def fast(d, graphics=graphics):
+            time.sleep(1)
+            d.quit("quit in %s" % graphics)
+            d.check_restored("quit in %s" % graphics)
+            out = d.output()
+            began, ended = out.count(b"\x1b[?2026h"), out.count(b"\x1b[?2026l")
+            if began != ended:
+                raise Fail("%d synchronized updates begun, %d ended" % (began, ended))
+            left = open_at_end(out[:out.rfind(ALT_OFF)])
+            if left:
+                raise Fail(left)
+        run(bin_dir, "%s at full speed" % graphics, fast, graphics=graphics, cols=160, rows=60)
+
+        def slow(d, graphics=graphics):
+            time.sleep(2)   # the link full
+            d.type(b"q")
+            time.sleep(0.5)
+            t0 = time.time()
+            d.type(b" ")
+            d.wait_for(lambda: ALT_OFF in d.output(), 10, "not given back within 10 s")
+            took = time.time() - t0
+            st = d.ended(5)
+            if not (os.WIFEXITED(st) and os.WEXITSTATUS(st) == 0):
+                raise Fail("wait status %#x" % st)
+            d.check_restored("quit on a slow link")
+            if took > 1.0:
+                raise Fail("given back %.1f s after the key" % took)
+            out = d.output()
+            left = open_at_end(out[:out.rfind(ALT_OFF)])
+            if left:
+                raise Fail(left)
+            if out.rfind(b"\x1b[?2026l") < out.rfind(b"\x1b[?2026h"):
+                raise Fail("a synchronized update not ended")
+        run(bin_dir, "%s on a link of 10 KB/s" % graphics, slow, graphics=graphics, cols=250, rows=100,
+            read_rate=10000)
+
+        def killed(d, graphics=graphics):
+            time.sleep(2)
+            t0 = time.time()
+            os.kill(d.pid, signal.SIGTERM)
+            d.wait_for(lambda: ALT_OFF in d.output(), 10, "not given back within 10 s")
+            took = time.time() - t0
+            st = d.ended(5)
+            if not died_of(st, (signal.SIGTERM,)):
+                raise Fail("wait status %#x" % st)
+            d.check_restored("SIGTERM on a slow link")
+            if took > 1.0:
+                raise Fail("given back %.1f s after SIGTERM" % took)
+            left = open_at_end(d.output()[:d.output().rfind(ALT_OFF)])
+            if left:
+                raise Fail(left)
+        run(bin_dir, "SIGTERM in %s on a link of 10 KB/s" % graphics, killed, graphics=graphics, cols=250, rows=100,
+            read_rate=10000)
+
+
 def sgr(b, x, y, release=False):
     """A mouse report as a terminal sends it in SGR: button code b, cell or pixel (x, y) from 1."""
     return b"\x1b[<%d;%d;%d%s" % (b, x, y, b"m" if release else b"M")
@@ -668,8 +796,8 @@ def case_mouse(bin_dir):
 
 
 CASES = {"pairs": case_pairs, "others": case_others, "burst": case_burst,
-         "suspend": case_suspend, "flood": case_flood, "escape": case_escape, "late": case_late, "hangup": case_hangup, "words": case_words,
-         "mouse": case_mouse}
+         "suspend": case_suspend, "flood": case_flood, "escape": case_escape, "late": case_late, "hangup": case_hangup,
+         "words": case_words, "hostile": case_hostile, "slowexit": case_slowexit, "mouse": case_mouse}
 
 
 def kill_live():

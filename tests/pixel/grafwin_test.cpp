@@ -50,7 +50,7 @@ TEST_F(GraphicsWindowTest, StoreHasTheWholeSizeOrTheWindowIsRefused) {
         EXPECT_EQ(w.is_valid(), c.kept ? 1 : 0);
         ASSERT_EQ(w.get_xpixels(), xp);
         ASSERT_EQ(w.get_ypixels(), yp);
-        EXPECT_LE(uint64_t{xp} * yp, GraphicsWindow::max_store_pixels);
+        EXPECT_LE(uint64_t{xp} * yp, GraphicsWindow::MAX_STORE_PIXELS);
         w.border(9, 1);
         w.clipline(-5, 3, 32767, 3, 4, 1);
         EXPECT_EQ(w.get_pixel(xp - 1, 0), 9);
@@ -59,7 +59,7 @@ TEST_F(GraphicsWindowTest, StoreHasTheWholeSizeOrTheWindowIsRefused) {
         w.open();
         EXPECT_EQ(Master_Of_Winds.wincount(), c.kept ? 1u : 0u);
         w.refresh();
-        EXPECT_EQ(vram(std::min(xp, 318u) - 1, 0), c.kept ? 9 : 0);   // its top row's last pixel on the screen
+        EXPECT_EQ(px(std::min(xp, 318u) - 1, 0), c.kept ? 9 : 0);   // its top row's last pixel on the screen
         w.close();
     }
 }
@@ -141,11 +141,11 @@ TEST_F(GraphicsWindowTest, PutpixelRepaintsTheOneCellHoldingIt) {
             EXPECT_EQ(w.get_pixel(x, y), c);
             ASSERT_EQ(screen.blits.size(), 1u);
             EXPECT_EQ(screen.blits[0], (Blit{3 + x / 6, 2 + y / 8, 1, 1, false}));
-            EXPECT_EQ(vram(18 + x, 16 + y), c);
+            EXPECT_EQ(px(18 + x, 16 + y), c);
         }
     // The whole window on the screen is the store.
     for (unsigned y = 0; y < w.get_ypixels(); y++)
-        for (unsigned x = 0; x < w.get_xpixels(); x++) ASSERT_EQ(vram(18 + x, 16 + y), w.get_pixel(x, y)) << x << "," << y;
+        for (unsigned x = 0; x < w.get_xpixels(); x++) ASSERT_EQ(px(18 + x, 16 + y), w.get_pixel(x, y)) << x << "," << y;
 }
 
 TEST_F(GraphicsWindowTest, CleanCopiesNothingWhileNoCellIsMarked) {
@@ -494,7 +494,7 @@ TEST_F(GraphicsWindowTest, BorderWithUpdatesShowsTheFrame) {
             const unsigned wx = x - 6, wy = y - 8;   // window pixel, when inside
             const bool inside = x >= 6 && x < 72 && y >= 8 && y < 40;
             const bool edge = inside && (wx == 0 || wy == 0 || wx == 65 || wy == 31);
-            ASSERT_EQ(vram(36 + x, 48 + y), edge ? 4 : 0) << x << "," << y;
+            ASSERT_EQ(px(36 + x, 48 + y), edge ? 4 : 0) << x << "," << y;
         }
     // Only the frame's cells were copied: none inside the window's inner cells.
     for (const Blit& b : screen.blits) {
@@ -525,7 +525,7 @@ TEST_F(GraphicsWindowTest, ClipLineWithUpdatesReachesTheScreen) {
         for (const Pixel& p : drawn) want.insert({2 + p.first / 6, 3 + p.second / 8});
         for (const Blit& b : screen.blits) EXPECT_TRUE(got.insert({b.x, b.y}).second) << b.x << "," << b.y;
         EXPECT_EQ(got, want);
-        for (const Pixel& p : drawn) ASSERT_EQ(vram(12 + p.first, 24 + p.second), 5);
+        for (const Pixel& p : drawn) ASSERT_EQ(px(12 + p.first, 24 + p.second), 5);
     }
 }
 

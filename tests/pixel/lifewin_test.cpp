@@ -56,14 +56,14 @@ TEST_F(LifeTest, NewWindowIsDeadInsideARedFrame) {
     w.open();
     // What the screen shows: a red frame (4) round light grey (7) dead cells; a block of
     // live cells, which stays, is blue (1).
-    EXPECT_EQ(vram(6, 8), 4);
-    EXPECT_EQ(vram(23, 23), 4);
-    EXPECT_EQ(vram(7, 9), 7);
+    EXPECT_EQ(px(6, 8), 4);
+    EXPECT_EQ(px(23, 23), 4);
+    EXPECT_EQ(px(7, 9), 7);
     place(w, {{3, 3}, {4, 3}, {3, 4}, {4, 4}});
     w.render();
-    EXPECT_EQ(vram(6 + 3, 8 + 3), 1);
-    EXPECT_EQ(vram(6 + 4, 8 + 4), 1);
-    EXPECT_EQ(vram(6 + 5, 8 + 4), 7);
+    EXPECT_EQ(px(6 + 3, 8 + 3), 1);
+    EXPECT_EQ(px(6 + 4, 8 + 4), 1);
+    EXPECT_EQ(px(6 + 5, 8 + 4), 7);
 }
 
 class LifePerSet : public IsaCase<LifeTest> {};
@@ -149,7 +149,7 @@ TEST_F(LifeTest, SeedPlacesInsideTheFrameAndRepaints) {
             if (frame) {
                 ASSERT_EQ(w.get_pixel(x, y), LifeWindow::FRAME);
             }
-            ASSERT_EQ(vram(12 + x, 16 + y), w.get_pixel(x, y));
+            ASSERT_EQ(px(12 + x, 16 + y), w.get_pixel(x, y));
         }
 }
 
@@ -161,13 +161,13 @@ TEST_F(LifeTest, RenderOnAClosedWindowChangesTheStoreOnly) {
     EXPECT_EQ(frame(), before);
     EXPECT_EQ(alive(w), (PixelSet{{6, 5}, {6, 6}, {6, 7}}));
     w.open();
-    EXPECT_EQ(vram(6, 5), LifeWindow::ALIVE);
+    EXPECT_EQ(px(6, 5), LifeWindow::ALIVE);
     screen.blits.clear();
     w.render();
     ASSERT_EQ(screen.blits.size(), 1u);   // one whole-window repaint
     EXPECT_EQ(screen.blits[0], (Blit{0, 0, 3, 3, false}));
-    EXPECT_EQ(vram(5, 6), LifeWindow::ALIVE);
-    EXPECT_EQ(vram(6, 5), LifeWindow::DEAD);
+    EXPECT_EQ(px(5, 6), LifeWindow::ALIVE);
+    EXPECT_EQ(px(6, 5), LifeWindow::DEAD);
 }
 
 TEST_F(LifeTest, LifeCleanupResolvesTheTransientValues) {
@@ -206,7 +206,7 @@ TEST_F(LifeTest, GenerationOnTheLastInteriorRowIsResolved) {
         SCOPED_TRACE(x);
         const uint8_t v = w.get_pixel(x, 14);
         EXPECT_TRUE(v == LifeWindow::ALIVE || v == LifeWindow::DEAD || v == LifeWindow::FRAME) << int(v);
-        EXPECT_EQ(vram(18 + x, 16 + 14), v);
+        EXPECT_EQ(px(18 + x, 16 + 14), v);
         EXPECT_EQ(w.get_pixel(x, 15), LifeWindow::FRAME);
     }
 }

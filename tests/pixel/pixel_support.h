@@ -1,13 +1,10 @@
-// What the pixel window tests share: a recording VGA screen under the window manager, and
-// helpers to read the store and the screen.
+// What the pixel window tests share: the tests' one fixture (support/screen_fixture.h), and
+// helpers to read the store and make models.
 #pragma once
 
-#include "display/vga.h"
-#include "manager/winmgr.h"
-#include "platform/dos.h"
 #include "pixel/grafwin.h"
-#include "support/recording_screen.h"
 #include "pixel/isa.h"
+#include "support/screen_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -15,31 +12,7 @@
 #include <utility>
 #include <vector>
 
-class PixelScreen : public ::testing::Test {
-protected:
-    PixelScreen() { Master_Of_Winds.init(&screen); }
-    ~PixelScreen() override { Master_Of_Winds.flush(); }
-
-    static uint8_t vram(unsigned x, unsigned y) { return dos::video_memory()[320 * y + x]; }
-    static std::vector<uint8_t> frame() {
-        const uint8_t* v = dos::video_memory();
-        return std::vector<uint8_t>(v, v + dos::frame_bytes);
-    }
-    // The 48 screen pixels of a cell.
-    static std::vector<uint8_t> cell_pixels(unsigned col, unsigned row) {
-        std::vector<uint8_t> out;
-        for (unsigned k = 0; k < 8; k++)
-            for (unsigned i = 0; i < 6; i++) out.push_back(vram(6 * col + i, 8 * row + k));
-        return out;
-    }
-    static bool cell_is(unsigned col, unsigned row, uint8_t value) {
-        for (uint8_t p : cell_pixels(col, row))
-            if (p != value) return false;
-        return true;
-    }
-
-    RecordingScreen screen;
-};
+using PixelScreen = ScreenTest;
 
 using Pixel = std::pair<unsigned, unsigned>;
 using PixelSet = std::set<Pixel>;

@@ -30,7 +30,7 @@ TEST_F(PLGTest, EachHueIsDrawnInItsPaletteColour) {
         w.render();
         std::set<uint8_t> shown;
         for (unsigned y = 8; y < 8 + w.get_ypixels(); y++)
-            for (unsigned x = 6; x < 6 + w.get_xpixels(); x++) shown.insert(vram(x, y));
+            for (unsigned x = 6; x < 6 + w.get_xpixels(); x++) shown.insert(px(x, y));
         const std::set<uint8_t> want = hues[h].index == 9 ? std::set<uint8_t>{9} : std::set<uint8_t>{9, hues[h].index};
         EXPECT_EQ(shown, want);
     }

@@ -254,11 +254,11 @@ TEST_F(ModelWindowTest, RenderDrawsTheClippedWireFrameAndCopiesOnce) {
     ASSERT_EQ(screen.blits.size(), 1u);
     EXPECT_EQ(screen.blits[0], (Blit{0, 0, 26, 13, false}));
     ref.clear(9, 1);
-    const int px[4][2] = {{69, 60}, {87, 60}, {87, 44}, {69, 44}};
+    const int corner[4][2] = {{69, 60}, {87, 60}, {87, 44}, {69, 44}};
     for (int j = 0; j < 4; j++)
-        ref.clipline(px[j][0], px[j][1], px[(j + 1) % 4][0], px[(j + 1) % 4][1], 5, 1);
+        ref.clipline(corner[j][0], corner[j][1], corner[(j + 1) % 4][0], corner[(j + 1) % 4][1], 5, 1);
     EXPECT_EQ(store_bytes(w), store_bytes(ref));
-    EXPECT_EQ(vram(69, 60), 5);
+    EXPECT_EQ(px(69, 60), 5);
 }
 
 // A grid of quads sharing their edges, bent in z, in colour runs: every frame must be what
@@ -418,16 +418,24 @@ TEST_P(ModelPerSet, DrawsWhatTheReferenceDraws) {
     }
 }
 
+// A model window of one's own that also writes into its store itself.
+class ScribblingModel : public PLGWindow {
+public:
+    using PLGWindow::PLGWindow;
+    void scribble(unsigned x, unsigned y, unsigned char color) { write_pixels()[row_start[y] + x] = color; }
+};
+
 // A frame of a faster set clears and copies only the cells its lines and the last frame's
 // reached, so the screen must still end up as the reference leaves it after anything else
 // that happens between frames: a window moving over the model and away, another drawing into
-// the model's store, a resize, the window closed and opened, raised, hidden and shown.
+// the model's store (its own operations, or a subclass writing pixels), a resize, the window
+// closed and opened, raised, hidden and shown.
 TEST_P(ModelPerSet, LeavesTheScreenAndCellsTheReferenceLeaves) {
     const std::string model = sphere_model(16, 8, 500, true);
     const auto run = [&](Isa isa) {
         std::vector<std::vector<uint8_t>> shots;
         screen.clear();
-        PLGWindow w(0, 0, 25, 12);
+        ScribblingModel w(0, 0, 25, 12);
         EXPECT_TRUE(w.set_isa(isa));
         EXPECT_EQ(load_text(w, model), 1);
         CellWindow over(30, 2, 40, 5, 'm', 0x1E);
@@ -437,6 +445,7 @@ TEST_P(ModelPerSet, LeavesTheScreenAndCellsTheReferenceLeaves) {
             if (frame % 4 == 0) over.move(static_cast<unsigned>(frame / 2 % 30), static_cast<unsigned>(frame / 4 % 10));
             if (frame == 20) w.clipline(-5, 3, 200, 90, 4, 1);          // into the store only
             if (frame == 21) w.clipline(0, 0, 155, 0, 4, 1);            // away from the model's lines
+            if (frame == 25) w.scribble(150, 2, 4);                     // likewise
             if (frame == 30) w.resize(30, 15);
             if (frame == 40) w.close();
             if (frame == 45) w.open();
@@ -560,7 +569,7 @@ TEST_F(ModelWindowTest, GrowingChangesNothingOnScreenUntilTheNextRender) {
     w.render();
     EXPECT_EQ(w.get_xscale(), 486.0f);
     EXPECT_EQ(w.get_pixel(81, 52), 15);
-    EXPECT_EQ(vram(81, 52), 15);
+    EXPECT_EQ(px(81, 52), 15);
 }
 
 }  // namespace

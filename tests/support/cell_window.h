@@ -5,7 +5,6 @@
 #include "display/screen.h"
 #include "manager/winmgr.h"
 
-#include <algorithm>
 #include <vector>
 
 class CellWindow : public Window {
@@ -29,17 +28,7 @@ public:
     unsigned char attr_at(unsigned x, unsigned y) const { return cells[2 * (y * xsize + x) + 1]; }
 
     void draw_self(unsigned ax1, unsigned ay1, unsigned ax2, unsigned ay2) override {
-        const unsigned l = std::max<unsigned>(ax1, x1), r = std::min<unsigned>(ax2, x2);
-        const unsigned t = std::max<unsigned>(ay1, y1), b = std::min<unsigned>(ay2, y2);
-        if (l > r || t > b) return;
-        Raw_Buffer buf(static_cast<uint16_t>(r - l + 1), static_cast<uint16_t>(b - t + 1), 2);
-        unsigned char* p = buf.data;
-        for (unsigned y = t; y <= b; y++)
-            for (unsigned x = l; x <= r; x++) {
-                *p++ = ch_at(x - x1, y - y1);
-                *p++ = attr_at(x - x1, y - y1);
-            }
-        Master_Of_Winds.put_buffer(l - x1, t - y1, &buf, this);
+        show_cells(ax1, ay1, ax2, ay2, cells.data());
     }
 
 private:

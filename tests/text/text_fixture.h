@@ -1,15 +1,9 @@
-// The text tests' fixture: a recording VGA screen on the headless host with the manager
-// attached to it, and checks of what it shows.
+// The text tests' fixture: the tests' one fixture (support/screen_fixture.h), and a reading of
+// a window's stored row.
 #pragma once
 
-#include "display/vga.h"
-#include "manager/winmgr.h"
-#include "platform/dos.h"
-#include "support/recording_screen.h"
-#include "support/stray_cell.h"
+#include "support/screen_fixture.h"
 #include "text/textwin.h"
-
-#include <gtest/gtest.h>
 
 #include <string>
 
@@ -20,21 +14,4 @@ inline std::string stored_row(const TextWindow& w, unsigned y, unsigned x0, unsi
     return s;
 }
 
-class TextTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        Master_Of_Winds.init(&screen);
-        Master_Of_Winds.cursor_off();
-    }
-    void TearDown() override { Master_Of_Winds.flush(); }
-
-    ::testing::AssertionResult screen_matches_stores() {
-        const StrayCell c = first_stray_cell(screen);
-        if (!c.found) return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << "cell (" << c.x << "," << c.y << ") shows " << int(c.ch)
-                                             << "/" << int(c.attr) << ", owner holds " << int(c.want_ch)
-                                             << "/" << int(c.want_attr);
-    }
-
-    RecordingScreen screen;
-};
+using TextTest = ScreenTest;

@@ -276,7 +276,8 @@ void on_idle(void* ctx) {
 
 }  // namespace
 
-// The recorder's program runs on the headless host from the first use of the emulated PC.
+// The recorder's program runs on the headless host from the first use of the emulated PC
+// (src/display/start_order.h, step 4).
 dos::Host* dos::boot_host() {
     dos::headless::install();
     return dos::attached_host();

@@ -1,11 +1,13 @@
 // The window host: SDL2 video, audio and keyboard behind the emulated PC.
 #include "hosts/sdl/sdl_host.h"
 #include "hosts/sdl/sdl_host_parts.h"
+#include "hosts/sdl/x11_size.h"
 
 #include "hosts/palette_pixels.h"
 #include "hosts/picture.h"
 #include "hosts/pointer.h"
 #include "hosts/real_time_host.h"
+#include "hosts/scaled_picture.h"
 #include "hosts/scan_codes.h"
 
 #include "platform/dos.h"
@@ -97,7 +99,7 @@ struct MouseMove {
     int x, y, buttons;
     bool move_only;   // the buttons are those of the one before
 };
-constexpr size_t mouse_moves_limit = 64;   // beyond it, each takes the last one's place
+constexpr size_t MOUSE_MOVES_LIMIT = 64;   // beyond it, each takes the last one's place
 
 // What the program's thread and the display thread share, under one lock.
 struct Shared {
@@ -169,10 +171,17 @@ void catch_display_loss(Shared& s) {
     if (set_error) set_error(on_display_error);
 }
 
-// The display thread owns everything SDL: the window, its events, the renderer and the
-// sound device. Presenting costs milliseconds (a software or emulated GL renderer under a
-// virtual display), which the program's loop must never wait for; the program's thread
-// only hands over a copy of the frame buffer now and then and picks up keys.
+// The display thread owns everything SDL: the window, its events, its pixels and the sound
+// device. Presenting can cost milliseconds (a display far away, or the first picture of a
+// large window), which the program's loop must never wait for; the program's thread only
+// hands over a copy of the frame buffer now and then and picks up keys.
+//
+// The window's pixels are SDL's window surface, which the host scales the picture into
+// itself; a new frame redraws and sends only the parts that changed, so that a frame in
+// which the model turns and a message moves costs a few of the window's rows, not all of
+// its 5 MB. No renderer: on a display without a graphics card SDL's renderers (the OpenGL
+// one through a software rasteriser, or its own software one) clear, scale and send the
+// whole window every picture.
 class Display {
 public:
     explicit Display(Shared& s, std::atomic<unsigned>& tone) : s_(s), tone_(tone) {}
@@ -194,6 +203,8 @@ public:
 
 private:
     bool open(std::string& why) {
+        // Where the surface is a texture (displays without pixels of their own to write,
+        // such as Wayland's), it is drawn sharp.
         SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
         // A window on a desktop only: SDL's console drivers would take over the terminal
@@ -205,19 +216,18 @@ private:
             return false;
         }
         sdl_open_ = true;
+        // On X the window's own image (shared memory where the server offers it) takes the
+        // changed rectangles alone; SDL would otherwise put an OpenGL texture behind the
+        // surface, sent whole every picture.
+        const char* driver = SDL_GetCurrentVideoDriver();
+        if (driver && std::strcmp(driver, "x11") == 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         const Rect first = first_size();
         window_ = SDL_CreateWindow(dos::title(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, first.w, first.h,
                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI);
-        if (window_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
-        if (window_ && !renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-        if (renderer_)
-            texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                         screen_width, screen_height);
-        if (!texture_) {
+        if (!window_ || !SDL_GetWindowSurface(window_)) {
             why = sdl_error();
             return false;
         }
-        SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
         SDL_StartTextInput();
         catch_display_loss(s_);
         return true;
@@ -259,12 +269,10 @@ private:
 
     void close() {
         if (audio_) SDL_CloseAudioDevice(audio_);
-        if (texture_) SDL_DestroyTexture(texture_);
-        if (renderer_) SDL_DestroyRenderer(renderer_);
+        if (copy_) SDL_FreeSurface(copy_);
         if (window_) SDL_DestroyWindow(window_);
         audio_ = 0;
-        texture_ = nullptr;
-        renderer_ = nullptr;
+        copy_ = nullptr;
         window_ = nullptr;
         if (sdl_open_) SDL_Quit();
         sdl_open_ = false;
@@ -273,7 +281,7 @@ private:
     void loop() {
         uint64_t seen = ~uint64_t{0};
         uint64_t next_present = 0;
-        bool dirty = true, shown = false;
+        bool dirty = true, shown = false;   // dirty: a new picture, or the window drawn anew
         uint64_t frame_until = 0;   // while the window manager may still frame the window
         for (;;) {
             const uint64_t now = mono_us();
@@ -289,7 +297,7 @@ private:
                 if (s_.show && !shown) {
                     SDL_ShowWindow(window_);
                     frame_until = now + frame_wait_us;
-                    shown = dirty = true;
+                    shown = dirty = redraw_ = true;
                 }
                 if (frame_until && (fit_frame() || now >= frame_until)) frame_until = 0;
                 if (s_.picture.seq != seen) {
@@ -322,7 +330,8 @@ private:
             return false;
         case SDL_WINDOWEVENT:
             if (ev.window.event == SDL_WINDOWEVENT_CLOSE) set_closed();
-            return true;   // resized, exposed, ...
+            redraw_ = true;   // resized, exposed, ...: all of the window again
+            return true;
         case SDL_KEYDOWN: {
             const SDL_Keycode sym = ev.key.keysym.sym;
             if ((sym == SDLK_RETURN || sym == SDLK_KP_ENTER) && (ev.key.keysym.mod & KMOD_ALT)) {
@@ -339,9 +348,9 @@ private:
         case SDL_MOUSEMOTION: mouse_at(ev.motion.x, ev.motion.y); return false;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
-            const int bit = ev.button.button == SDL_BUTTON_LEFT     ? mouse_left
-                            : ev.button.button == SDL_BUTTON_RIGHT  ? mouse_right
-                            : ev.button.button == SDL_BUTTON_MIDDLE ? mouse_middle
+            const int bit = ev.button.button == SDL_BUTTON_LEFT     ? MOUSE_LEFT
+                            : ev.button.button == SDL_BUTTON_RIGHT  ? MOUSE_RIGHT
+                            : ev.button.button == SDL_BUTTON_MIDDLE ? MOUSE_MIDDLE
                                                                     : 0;
             buttons_ = ev.type == SDL_MOUSEBUTTONDOWN ? buttons_ | bit : buttons_ & ~bit;
             mouse_at(ev.button.x, ev.button.y);
@@ -372,16 +381,9 @@ private:
         s_.cv.notify_all();
     }
 
-    // The pointing device at window point (x, y): the picture pixel under it, through the fit
-    // that present() draws with (the renderer's pixels may be more than the window's points).
+    // The pointing device at window point (x, y): the picture pixel under it, queued.
     void mouse_at(int x, int y) {
-        int ww = 0, wh = 0, rw = 0, rh = 0;
-        SDL_GetWindowSize(window_, &ww, &wh);
-        SDL_GetRendererOutputSize(renderer_, &rw, &rh);
-        if (ww <= 0 || wh <= 0) return;
-        const Point p = picture_pixel(fit_picture(rw, rh), x * rw / ww, y * rh / wh);
-        over_picture_ = p.x >= 0 && p.y >= 0 && p.x < static_cast<int>(screen_width) &&
-                        p.y < static_cast<int>(screen_height);
+        const Point p = mouse_pixel(x, y);
         {
             std::lock_guard<std::mutex> lock(s_.m);
             std::vector<MouseMove>& q = s_.mouse;
@@ -389,7 +391,7 @@ private:
             queued_buttons_ = buttons_;
             // Moves after moves: the latest place is what counts. A press or a release stays
             // where it happened.
-            if (!q.empty() && ((m.move_only && q.back().move_only) || q.size() >= mouse_moves_limit))
+            if (!q.empty() && ((m.move_only && q.back().move_only) || q.size() >= MOUSE_MOVES_LIMIT))
                 q.back() = m;
             else
                 q.push_back(m);
@@ -397,8 +399,29 @@ private:
         show_system_pointer();
     }
 
-    // The system's pointer is hidden over the picture while the program shows its own.
+    // The picture pixel under window point (x, y), in the box that present() last drew into
+    // (the window's pixels may be more than its points); notes whether it is one.
+    Point mouse_pixel(int x, int y) {
+        int ww = 0, wh = 0;
+        SDL_GetWindowSize(window_, &ww, &wh);
+        if (ww > 0 && wh > 0 && surface_w_ > 0 && surface_h_ > 0) {
+            x = static_cast<int>(int64_t{x} * surface_w_ / ww);
+            y = static_cast<int>(int64_t{y} * surface_h_ / wh);
+        }
+        const Point p = picture_point(scaled_.box(), x, y);
+        over_picture_ = p.x >= 0 && p.y >= 0 && p.x < static_cast<int>(screen_width) &&
+                        p.y < static_cast<int>(screen_height);
+        return p;
+    }
+
+    // The system's pointer is hidden over the picture while the program shows its own; when
+    // the program first shows it, over where the system's pointer is already.
     void show_system_pointer() {
+        if (pointer_.shown && !system_pointer_hidden_ && SDL_GetMouseFocus() == window_) {
+            int x = 0, y = 0;
+            SDL_GetMouseState(&x, &y);
+            mouse_pixel(x, y);
+        }
         const bool hide = pointer_.shown && over_picture_;
         if (hide == system_pointer_hidden_) return;
         system_pointer_hidden_ = hide;
@@ -448,43 +471,113 @@ private:
         d->phase_ = phase;
     }
 
+    // The new picture where it differs from the window's, or all of the window (redraw_).
     void present() {
-        void* pixels = nullptr;
-        int pitch = 0;
-        if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return;
-        PalettePixels(pal_, argb8888).frame(fb_, pixels, static_cast<size_t>(pitch));
-        // The pointer over the copy, as a hardware cursor: the frame buffer never holds it.
-        each_pointer_pixel(pointer_, [&](int x, int y, bool white) {
-            auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + y * pitch);
-            row[x] = white ? 0xFFFFFFFFu : 0xFF000000u;
-        });
-        SDL_UnlockTexture(texture_);
-        int w = 0, h = 0;
-        SDL_GetRendererOutputSize(renderer_, &w, &h);
-        const Rect r = fit_picture(w, h);
-        const SDL_Rect dst{r.x, r.y, r.w, r.h};
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-        SDL_RenderClear(renderer_);
-        SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
-        SDL_RenderPresent(renderer_);
+        SDL_Surface* win = SDL_GetWindowSurface(window_);   // made anew when the size changed
+        if (!win || win->w <= 0 || win->h <= 0) return;
+        // A surface of another pixel size is drawn through a copy of 32-bit pixels.
+        SDL_Surface* target = win;
+        if (win->format->BytesPerPixel != 4) {
+            if (!copy_ || copy_->w != win->w || copy_->h != win->h) {
+                if (copy_) SDL_FreeSurface(copy_);
+                copy_ = SDL_CreateRGBSurfaceWithFormat(0, win->w, win->h, 32, SDL_PIXELFORMAT_ARGB8888);
+                if (!copy_) return;
+                SDL_SetSurfaceBlendMode(copy_, SDL_BLENDMODE_NONE);   // copied, never blended
+                redraw_ = true;
+            }
+            target = copy_;
+        }
+        if (redraw_) {
+            // Where the X window is smaller than the surface (full screen that nobody
+            // granted), the picture goes into what the window shows.
+            area_w_ = win->w;
+            area_h_ = win->h;
+            int xw = 0, xh = 0;
+            if (x11_window_size(window_, xw, xh)) {
+                if (xw < area_w_) area_w_ = xw;
+                if (xh < area_h_) area_h_ = xh;
+            }
+        }
+        const Rect box = fit_picture(area_w_ < win->w ? area_w_ : win->w, area_h_ < win->h ? area_h_ : win->h);
+        surface_w_ = win->w;
+        surface_h_ = win->h;
+        const Rect& was = scaled_.box();
+        if (box.x != was.x || box.y != was.y || box.w != was.w || box.h != was.h) {
+            scaled_.place(box);
+            redraw_ = true;
+        }
+        Rect parts[change_bands + 1];   // and where the pointer was
+        int n = 0;
+        if (redraw_ || std::memcmp(pal_, on_screen_pal_, sizeof pal_) != 0) parts[n++] = Rect{0, 0, screen_width, screen_height};
+        else n = changed_parts(on_screen_, fb_, parts);
+        const bool pointer_moved = pointer_ != pointer_on_screen_;
+        const Rect was_under = pointer_rect(pointer_on_screen_);
+        if (pointer_moved && !redraw_ && was_under.w > 0) parts[n++] = was_under;   // the picture back
+        std::memcpy(on_screen_, fb_, sizeof fb_);
+        std::memcpy(on_screen_pal_, pal_, sizeof pal_);
+        pointer_on_screen_ = pointer_;
+        if (n == 0 && !redraw_ && !pointer_moved) return;
+
+        const SDL_PixelFormat* f = target->format;
+        const PalettePixels px(pal_, PixelFormat{f->Rshift, f->Gshift, f->Bshift});
+        if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
+        if (redraw_) SDL_FillRect(target, nullptr, SDL_MapRGB(f, 0, 0, 0));   // the bars beside the picture
+        SDL_Rect sent[change_bands + 2];
+        for (int i = 0; i < n; i++) {
+            const Rect r = scaled_.draw(fb_, px, parts[i], target->pixels, static_cast<size_t>(target->pitch));
+            sent[i] = SDL_Rect{r.x, r.y, r.w, r.h};
+        }
+        // The pointer over what was drawn, as a hardware cursor: the frame buffer never holds it.
+        const Rect under = pointer_rect(pointer_);
+        if (under.w > 0) {
+            const uint32_t white = SDL_MapRGB(f, 255, 255, 255), black = SDL_MapRGB(f, 0, 0, 0);
+            each_pointer_pixel(pointer_, [&](int x, int y, bool is_white) {
+                const Rect r = box_part(scaled_.box(), Rect{x, y, 1, 1}, screen_width, screen_height);
+                for (int row = r.y; row < r.y + r.h; row++) {
+                    auto* p = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target->pixels) +
+                                                          static_cast<size_t>(row) * target->pitch);
+                    std::fill(p + r.x, p + r.x + r.w, is_white ? white : black);
+                }
+            });
+            const Rect r = box_part(scaled_.box(), under, screen_width, screen_height);
+            sent[n++] = SDL_Rect{r.x, r.y, r.w, r.h};
+        }
+        if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+        if (redraw_) {
+            n = 1;
+            sent[0] = SDL_Rect{0, 0, win->w, win->h};
+        }
+        if (target != win)
+            for (int i = 0; i < n; i++) {
+                SDL_Rect to = sent[i];
+                SDL_BlitSurface(copy_, &sent[i], win, &to);
+            }
+        SDL_UpdateWindowSurfaceRects(window_, sent, n);
+        redraw_ = false;
     }
 
     Shared& s_;
     std::atomic<unsigned>& tone_;
     SDL_Window* window_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
-    SDL_Texture* texture_ = nullptr;
+    SDL_Surface* copy_ = nullptr;   // the 32-bit pixels of a window surface of another size
     SDL_AudioDeviceID audio_ = 0;
     bool sdl_open_ = false;
     bool audio_tried_ = false;
     double phase_ = 0;   // audio thread only
-    uint8_t fb_[frame_bytes] = {};
+    uint8_t fb_[frame_bytes] = {};   // the picture last handed over
     Rgb pal_[256] = {};
+    uint8_t on_screen_[frame_bytes] = {};   // the picture the window shows
+    Rgb on_screen_pal_[256] = {};
+    bool redraw_ = true;   // the window's pixels are to be drawn whole: shown, resized, exposed
+    int area_w_ = 0, area_h_ = 0;   // the pixels of the window that show, found at a redraw
+    ScaledPicture scaled_;
     MousePointer pointer_;                 // the program's pointer, as last handed over
+    MousePointer pointer_on_screen_;       // and as the window shows it
     int buttons_ = 0;                      // the mouse buttons held, as MouseButton bits
     int queued_buttons_ = 0;               // those of the last move queued
     bool over_picture_ = false;            // the system's pointer is over the picture
     bool system_pointer_hidden_ = false;
+    int surface_w_ = 0, surface_h_ = 0;    // the window's pixels, at the last picture
 };
 
 // The program's side: pacing, the hand-over of pictures and keys, waits.

@@ -13,12 +13,16 @@
 
 namespace dos::term {
 
-// Kitty's query (a 1 x 1 image, only checked), the cell size, 256 colour registers asked
-// for (the reply says how many there are), the primary device attributes.
+// Kitty's query (a 1 x 1 image, only checked), the cell size, the primary device
+// attributes.
 const char detect_queries[] = "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\"
                               "\x1b[16t"
-                              "\x1b[?1;3;256S"
                               "\x1b[c";
+// The largest sixel image (XTSMGRAPHICS: read the geometry), 256 colour registers asked for
+// (the reply says how many there are), the primary device attributes again.
+const char sixel_queries[] = "\x1b[?2;1;0S"
+                             "\x1b[?1;3;256S"
+                             "\x1b[c";
 
 namespace {
 
@@ -59,6 +63,8 @@ bool take_csi_reply(const Token& t, TermReplies& r) {
         r.cell_w = v[2];
     } else if (t.code == 'S' && asked && n >= 2 && v[0] == 1) {   // the colour registers
         if (v[1] == 0 && n >= 3) r.colour_registers = static_cast<int>(v[2]);
+    } else if (t.code == 'S' && asked && n >= 2 && v[0] == 2) {   // the largest sixel image
+        if (v[1] == 0 && n >= 4) r.graphic_w = v[2], r.graphic_h = v[3];
     } else {
         return false;   // a key's sequence (an arrow, say): the keys' decoder takes it
     }
@@ -140,33 +146,33 @@ bool choose_graphics(const char* env, const TermReplies& r, const TermCaps& caps
                   " is not one of sixel, kitty, blocks, braille, sextants, quadrants, halfblocks";
             return false;
         }
-        if (out == Graphics::sixel && !sixel_built()) {
-            why = "ZAV_TERM_GRAPHICS=sixel: this build has no sixel images (libsixel was not installed)";
-            return false;
-        }
         return true;
     }
     const bool cells_known = r.cell_w > 0 && r.cell_h > 0;
     if (cells_known && r.kitty) out = Graphics::kitty;
-    else if (cells_known && r.sixel && sixel_built() && (r.colour_registers < 0 || r.colour_registers >= 256))
+    else if (cells_known && r.sixel && (r.colour_registers < 0 || r.colour_registers >= 256))
         out = Graphics::sixel;
     else out = graphics_of(default_blocks(caps));
     return true;
 }
 
-TermReplies ask_terminal(int fd_in, int fd_out, unsigned timeout_ms, std::string& typed) {
-    TermReplies r;
-    const char* p = detect_queries;
-    size_t left = sizeof detect_queries - 1;
+namespace {
+
+bool send_all(int fd, const char* p, size_t left) {
     while (left > 0) {
-        const ssize_t w = write(fd_out, p, left);
+        const ssize_t w = write(fd, p, left);
         if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) return r;
+        if (w <= 0) return false;
         p += w;
         left -= static_cast<size_t>(w);
     }
+    return true;
+}
+
+// Reads replies into r until the primary device attributes come back or timeout_ms pass.
+void await_answers(int fd_in, unsigned timeout_ms, TermReplies& r, std::string& typed, std::string& pending) {
     const uint64_t end = mono_us() + uint64_t{timeout_ms} * 1000u;
-    std::string pending;
+    r.answered = false;
     while (!r.answered) {
         const uint64_t now = mono_us();
         if (now >= end) break;
@@ -183,6 +189,19 @@ TermReplies ask_terminal(int fd_in, int fd_out, unsigned timeout_ms, std::string
         typed += take_replies(pending, r, rest);
         pending.swap(rest);
     }
+}
+
+}  // namespace
+
+TermReplies ask_terminal(int fd_in, int fd_out, unsigned timeout_ms, std::string& typed) {
+    TermReplies r;
+    std::string pending;
+    if (!send_all(fd_out, detect_queries, sizeof detect_queries - 1)) return r;
+    await_answers(fd_in, timeout_ms, r, typed, pending);
+    const bool answered = r.answered;
+    if (answered && r.sixel && send_all(fd_out, sixel_queries, sizeof sixel_queries - 1))
+        await_answers(fd_in, timeout_ms, r, typed, pending);
+    r.answered = answered;
     typed += pending;
     return r;
 }

@@ -1,8 +1,9 @@
 // What the terminal can show, asked of it at the start: whether it draws sixel images (in
-// its primary device attributes) or kitty's graphics, how large its cells are in pixels, and
-// how many colour registers a sixel image may use (asking for 256). ZAV_TERM_GRAPHICS
-// overrides the choice: sixel, kitty, blocks (the cells the terminal's font suits best),
-// braille, sextants, quadrants or halfblocks.
+// its primary device attributes) or kitty's graphics, and how large its cells are in pixels;
+// then, only of a terminal that said it draws sixel, its largest image and how many colour
+// registers an image may use (asking for 256). ZAV_TERM_GRAPHICS overrides the choice:
+// sixel, kitty, blocks (the cells the terminal's font suits best), braille, sextants,
+// quadrants or halfblocks.
 #pragma once
 
 #include "hosts/term/term_caps.h"
@@ -20,9 +21,12 @@ Blocks graphics_blocks(Graphics g, const TermCaps& caps);
 // Whether ZAV_TERM_GRAPHICS asks for cells, so that the terminal need not be asked.
 bool forces_cells(const char* env);
 
-// The queries, in one write. The primary device attributes come last: every terminal
-// answers them, so their reply ends the wait.
+// The queries, in one write each round. The primary device attributes come last: every
+// terminal answers them, so their reply ends the wait. The second round goes only to a
+// terminal whose first answers list sixel: the others may not know the questions (kitty
+// logs an error for them).
 extern const char detect_queries[];
+extern const char sixel_queries[];
 
 struct TermReplies {
     bool answered = false;        // the primary device attributes came back
@@ -30,6 +34,7 @@ struct TermReplies {
     bool kitty = false;           // kitty's graphics protocol answered OK
     unsigned cell_w = 0, cell_h = 0;
     int colour_registers = -1;    // -1: not said
+    unsigned graphic_w = 0, graphic_h = 0;   // the largest sixel image (0: not said)
 };
 
 // One token of the terminal's input (term_input.h), when it is a reply to the questions: what

@@ -1,6 +1,7 @@
 // The terminal host: raw keys in, truecolour cells out, the terminal always given back.
 #include "hosts/term/term_host.h"
 
+#include "hosts/clock_pacer.h"
 #include "hosts/files/data_files.h"
 #include "hosts/picture.h"
 #include "hosts/real_time_host.h"
@@ -44,16 +45,18 @@ std::atomic<int> g_writing{0};   // the painter is inside a write to the termina
 std::atomic<int> g_winch{0};     // the terminal was resized
 std::atomic<int> g_resumed{0};   // continued after a suspend that gave the terminal back
 std::atomic<int> g_mouse{0};     // the terminal's mouse reports are on
+std::atomic<int> g_open{0};      // what the painter's output leaves open there (Open bits)
+std::atomic<int> g_behind{0};    // the terminal lags: the painter's writes wait for it
+int g_may_be_open = open_sync | open_string;   // what a cut can leave open; set before g_taken
 termios g_saved;
 const char* g_images_off = "";   // what takes the pixel mode's images away; set before g_taken
 size_t g_images_off_n = 0;
 constexpr int in_fd = STDIN_FILENO, out_fd = STDOUT_FILENO;
 static_assert(std::atomic<int>::is_always_lock_free, "the signal handlers use these");
 
-// Cancel whatever sequence a frame cut short left open (CAN), before anything else is said.
-constexpr char cancel_seq[] = "\x18";
-// End any synchronized frame, default colours, wrap on, cursor shown, main screen back.
-constexpr char leave_seq[] = "\x1b[?2026l\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
+// Default colours, wrap on, cursor shown, main screen back (after what a frame cut short
+// left open is ended: append_closers()).
+constexpr char leave_seq[] = "\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
 // Alternate screen, cursor hidden, no wrap at the right edge, cleared.
 constexpr char enter_seq[] = "\x1b[?1049h\x1b[?25l\x1b[?7l\x1b[0m\x1b[2J";
 
@@ -142,12 +145,24 @@ void give_back(int when = TCSADRAIN) {   // async-signal-safe, and safe to repea
     if (!g_taken.exchange(0)) return;
     const int saved_errno = errno;
     // A write of the painter's under way ends first (it writes nothing after it), unless
-    // the terminal has stopped taking output: then the restore goes out regardless.
+    // the terminal has stopped taking output: then the restore goes out regardless. On a
+    // terminal that lags, what waits for it is dropped, so that the give-back does not wait
+    // behind it; the terminal can then be in the middle of anything a frame opens.
+    bool behind = g_behind.load();
+    if (behind) tcflush(out_fd, TCOFLUSH);
     for (int i = 0; i < 500 && g_writing.load(); i++) {
+        if (i == 20 && !behind) {   // a piece this slow waits for the terminal
+            behind = true;
+            tcflush(out_fd, TCOFLUSH);
+        }
         const timespec ms{0, 1000000};
         nanosleep(&ms, nullptr);
     }
-    write_all(cancel_seq, sizeof cancel_seq - 1);
+    behind = behind || g_behind.load() || g_writing.load();   // the piece under way waited, or waits yet
+    if (behind) tcflush(out_fd, TCOFLUSH);
+    const int open = behind ? g_may_be_open : g_open.load();
+    for (Open bit : closing_order)
+        if (open & bit) write_all(closer(bit), std::strlen(closer(bit)));
     write_all(g_images_off, g_images_off_n);
     // The mouse's reports off; the ones already on their way are dropped with what else is
     // typed ahead, since the shell would read them as typed.
@@ -225,8 +240,11 @@ bool terminal_size(unsigned& w, unsigned& h, unsigned* cell_w = nullptr, unsigne
     if (ioctl(out_fd, TIOCGWINSZ, &ws) != 0 || ws.ws_col == 0 || ws.ws_row == 0) return false;
     w = ws.ws_col;
     h = ws.ws_row;
-    if (cell_w) *cell_w = ws.ws_xpixel / ws.ws_col;
-    if (cell_h) *cell_h = ws.ws_ypixel / ws.ws_row;
+    // A cell no terminal has is not said.
+    const unsigned cw = ws.ws_xpixel / ws.ws_col, ch = ws.ws_ypixel / ws.ws_row;
+    const bool plausible = plausible_cell(cw, ch);
+    if (cell_w) *cell_w = plausible ? cw : 0;
+    if (cell_h) *cell_h = plausible ? ch : 0;
     return true;
 }
 
@@ -265,7 +283,7 @@ public:
         if (!known) return false;
         PixelLayout fits;
         CellView view;
-        const bool pixels_fit = pixels_ && fit_pixels(w, h, cell_w_, cell_h_, fits);
+        const bool pixels_fit = pixels_ && fit_pixels(w, h, cell_w_, cell_h_, largest_, fits);
         if (!pixels_fit && !fit_cells(w, h, view)) {
             why = "the terminal is " + std::to_string(w) + "x" + std::to_string(h) +
                   " characters; it must be at least " + std::to_string(min_cols) + "x" +
@@ -298,6 +316,7 @@ private:
                 // Not all answered in time: the rest may come among the keys, cut anywhere.
                 if (!replies.answered) decoder_.expect_replies(mono_us() / 1000);
             }
+            if (!plausible_cell(replies.cell_w, replies.cell_h)) replies.cell_w = replies.cell_h = 0;
             unsigned w, h, cw = 0, ch = 0;
             if (replies.cell_w == 0 && terminal_size(w, h, &cw, &ch) && cw > 0 && ch > 0) {
                 replies.cell_w = cw;
@@ -313,8 +332,10 @@ private:
         if (pixel_graphics(g)) {
             const PixelProtocol p = g == Graphics::sixel ? PixelProtocol::sixel : PixelProtocol::kitty;
             pixels_ = std::make_unique<PixelPainter>(p);
+            largest_ = largest_graphic(p, replies.graphic_w, replies.graphic_h);
             g_images_off = PixelPainter::clear_sequence(p);
             g_images_off_n = std::strlen(g_images_off);
+            g_may_be_open = PixelPainter::may_be_open(p);
         }
         return true;
     }
@@ -323,6 +344,11 @@ private:
     static constexpr uint64_t frame_us = refresh_us;   // unpaced too, a picture each refresh
     static constexpr int backlog_limit = 32768;   // bytes the terminal may lag before waiting
     static constexpr size_t read_slice = 512;     // bytes of input read at most a look
+    // Bytes of a frame written at most at once: leaving waits for no more than one piece
+    // (the painter's images are cut at most every 2048 bytes, a kitty chunk with its head
+    // fits), and a write that takes longer than lag_us says the terminal lags.
+    static constexpr size_t piece_bytes = 4096;
+    static constexpr uint64_t lag_us = 20000;
 
     // The terminal in our mode, or about to be again after a suspend.
     bool showing() const override { return g_taken.load() || g_resumed.load(); }
@@ -331,6 +357,7 @@ private:
         const SignalsHeld held;   // a handler between the modes and g_taken would miss them
         if (!thread_.joinable()) {
             stop_ = false;
+            may_write_.store(1);
             // Started with the signals held, the painter keeps them so: they all reach the
             // program's thread, and no handler ever waits on the write it interrupted.
             thread_ = std::thread([this] { paint_loop(); });
@@ -347,6 +374,7 @@ private:
         raw.c_cc[VMIN] = 0;      // reads return at once: the keyboard is polled
         raw.c_cc[VTIME] = 0;
         if (tcsetattr(in_fd, TCSAFLUSH, &raw) != 0) return;
+        g_open.store(0);
         g_taken.store(1);
         write_all(enter_seq, sizeof enter_seq - 1);
         if (mouse_wanted_) mouse_on();
@@ -354,14 +382,22 @@ private:
         hand_over(true);
     }
 
-    // Stop painting, then give the terminal back.
+    // Stop painting (at the end of the piece under way), then give the terminal back.
     void leave() override {
         if (thread_.joinable()) {
+            may_write_.store(0);
             {
                 std::lock_guard<std::mutex> lock(m_);
                 stop_ = true;
             }
             cv_.notify_all();
+            // A terminal that takes nothing for a while has what waits for it dropped, so
+            // that the piece can end: leaving never waits on the link.
+            for (int i = 0; i < 20 && g_writing.load(); i++) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (g_writing.load()) {
+                g_behind.store(1);
+                tcflush(out_fd, TCOFLUSH);
+            }
             thread_.join();
         }
         const SignalsHeld held;   // a handler now would find it half given back
@@ -381,6 +417,8 @@ private:
         if (g_resumed.exchange(0) && graphics()) take();
         follow_pointer();
         if (g_taken.load()) read_keys(clock_.ms());
+        // A resized terminal is drawn again even while the picture stands still.
+        if (g_winch.load() && g_taken.load()) hand_over(true);
     }
 
     // The terminal's mouse reports go on once the program resets the mouse (and stay on while
@@ -528,12 +566,14 @@ private:
             if (cw > 0 && ch > 0) cell_w_ = cw, cell_h_ = ch;   // a new font size, say
             out_ = "\x1b[0m\x1b[2J";
             out_ += g_images_off;
-            shown_ = pixels_ && fit_pixels(w, h, cell_w_, cell_h_, layout_) ? Shown::pixels
-                     : fit_cells(w, h, view_)                                ? Shown::cells
+            cuts_.clear();
+            shown_ = pixels_ && fit_pixels(w, h, cell_w_, cell_h_, largest_, layout_) ? Shown::pixels
+                     : fit_cells(w, h, view_)                                          ? Shown::cells
                                                                              : Shown::notice;
             if (shown_ == Shown::notice) {
                 append_notice(out_, w, h);
-                write_all(out_.data(), out_.size(), &g_taken);
+                cuts_.push_back(Cut{out_.size(), open_string, 0});   // no synchronized update
+                write_frame();
                 return true;
             }
             painter_->invalidate();
@@ -544,16 +584,17 @@ private:
             int queued = 0;
             if (ioctl(out_fd, TIOCOUTQ, &queued) == 0 && queued > backlog_limit) return false;
             out_.clear();
+            cuts_.clear();
         }
         // The pointer over the painter's copy, as a hardware cursor: the frame buffer never holds it.
         if (shown_ == Shown::pixels) draw_pointer(paint_fb_, paint_pal_, paint_pointer_);
         else if (paint_pointer_.shown) painter_->set_pointer(paint_pointer_.x / 6, paint_pointer_.y / 8);
         else painter_->set_pointer(-1, -1);
-        if (shown_ == Shown::pixels) pixels_->paint(paint_fb_, paint_pal_, layout_, out_);
+        if (shown_ == Shown::pixels) pixels_->paint(paint_fb_, paint_pal_, layout_, out_, cuts_);
         else painter_->paint(paint_fb_, paint_pal_, view_, out_);
         publish_map();
         // A frame cut short by a give-back is drawn whole when the terminal is taken again.
-        if (!out_.empty()) write_all(out_.data(), out_.size(), &g_taken);
+        write_frame();
         return true;
     }
 
@@ -568,6 +609,38 @@ private:
         m.cell_h = cell_h_;
         std::lock_guard<std::mutex> lock(m_);
         map_ = m;
+    }
+
+    // Writes out_ in pieces of at most piece_bytes, each ending at one of cuts_ where one
+    // falls in it (the cells' and the notice's output has none: a piece may end anywhere in
+    // it, inside a sequence). Stops between two pieces when the painter is told to stop.
+    void write_frame() {
+        if (cuts_.empty() || cuts_.back().end < out_.size())
+            cuts_.push_back(Cut{out_.size(), open_sync | open_string, 0});
+        bool lagged = false;   // a piece of this frame waited for the terminal
+        size_t at = 0, c = 0;
+        while (at < out_.size()) {
+            while (c < cuts_.size() && cuts_[c].end <= at) c++;
+            // The piece: to the last cut within piece_bytes, else piece_bytes into a segment.
+            size_t end = at + piece_bytes;
+            uint8_t during = cuts_[c].during, after = cuts_[c].during;
+            if (cuts_[c].end <= end) {
+                while (c + 1 < cuts_.size() && cuts_[c + 1].end <= end) during |= cuts_[++c].during;
+                end = cuts_[c].end;
+                after = cuts_[c].after;
+            }
+            if (!may_write_.load()) break;
+            g_open.store(during | g_open.load());
+            const uint64_t t0 = mono_us();
+            if (!write_all(out_.data() + at, end - at, &g_taken)) break;
+            g_open.store(after);
+            if (mono_us() - t0 > lag_us) {   // at once: a give-back may come before the frame ends
+                lagged = true;
+                g_behind.store(1);
+            }
+            at = end;
+        }
+        if (at > 0 && !lagged) g_behind.store(0);   // a frame of nothing says nothing of the link
     }
 
     // In place of the picture while the terminal is too small for it: a few short lines,
@@ -607,7 +680,10 @@ private:
     std::unique_ptr<PixelPainter> pixels_;   // none without a pixel mode
     enum class Shown { cells, pixels, notice } shown_ = Shown::cells;
     PixelLayout layout_;
+    Graphic largest_;                    // the largest image the terminal draws
     std::string out_;
+    std::vector<Cut> cuts_;              // where out_ may be cut, and what is open there
+    std::atomic<int> may_write_{0};      // the painter may go on writing
     uint8_t paint_fb_[frame_bytes] = {};
     Rgb paint_pal_[256] = {};
     CellView view_;

@@ -166,7 +166,7 @@ bool KeyDecoder::take_mouse(const Token& t) {
     }
     MouseReport r;
     if (!read_mouse_report(t, r)) return false;
-    static constexpr int bit[3] = {mouse_left, mouse_middle, mouse_right};   // SGR's 0 1 2
+    static constexpr int bit[3] = {MOUSE_LEFT, MOUSE_MIDDLE, MOUSE_RIGHT};   // SGR's 0 1 2
     using Action = MouseReport::Action;
     if (r.action == Action::press) mouse_buttons_ |= bit[r.button];
     else if (r.action == Action::release) mouse_buttons_ = r.button < 0 ? 0 : mouse_buttons_ & ~bit[r.button];

@@ -164,6 +164,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE unsigned zav_key(unsigned length, int shift, int
 }
 
 dos::Host* dos::boot_host() {
-    static WebHost* host = new WebHost;   // never destroyed: static destructors still draw
+    // Never destroyed: static destructors still draw (display/start_order.h, steps 4 and 9).
+    static WebHost* host = new WebHost;
     return host;
 }

@@ -10,9 +10,10 @@ namespace {
 class Solid : public Window {
 public:
     using Window::Window;
-    void draw_self(unsigned, unsigned, unsigned, unsigned) override {
-        for (unsigned y = 0; y < ysize; y++)
-            for (unsigned x = 0; x < xsize; x++) Master_Of_Winds.put_char(x, y, 'Z', 0x1E, this);
+    void draw_self(unsigned ax1, unsigned ay1, unsigned ax2, unsigned ay2) override {
+        const CellRect part = area_to_draw(ax1, ay1, ax2, ay2, xsize, ysize);
+        for (int y = part.top; y <= part.bottom; y++)
+            for (int x = part.left; x <= part.right; x++) Master_Of_Winds.put_char(x, y, 'Z', 0x1E, this);
     }
 };
 }  // namespace
