@@ -14,37 +14,17 @@ bin=${1:?usage: sdl_mouse.sh BIN_DIR [SHOT_DIR]}
 keep=${2:-}
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../support/tools.sh"
+. "$here/../support/xvfb.sh"
+. "$here/../support/window_harness.sh"
 . "$here/recorder_frames.sh"
 need_tools sdl_mouse Xvfb xdotool xwd xwdtopnm xwininfo pamcut python3
-[ -x "$bin/desk" ] || { echo "sdl_mouse: FAIL: no $bin/desk"; exit 1; }
+need_programs sdl_mouse "$bin" desk
+start_harness sdl_mouse 90 desk desk.log
 
-tmp=$(mktemp -d)
-xvfb_pid=""
-desk_pid=""
-cleanup() {
-  [ -n "$desk_pid" ] && kill "$desk_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
-  stop_watch
-  rm -rf "$tmp"
-}
-trap cleanup EXIT
-watch_harness sdl_mouse "${ZAV_HARNESS_SECONDS:-90}"
-trap 'exit 1' INT TERM HUP
-
-fail() {
-  echo "sdl_mouse: FAIL: $*"
-  [ -s "$tmp/desk.log" ] && { echo "--- desk said:"; cat "$tmp/desk.log"; }
-  exit 1
-}
-
-. "$here/../support/xvfb.sh"
 start_xvfb 1280x1024 "$tmp" || fail "Xvfb did not start: $(cat "$tmp/xvfb.log")"
-unset WAYLAND_DISPLAY
 
-(cd "$bin" && exec ./desk) >"$tmp/desk.log" 2>&1 </dev/null &
-desk_pid=$!
-started "$desk_pid"
-await_window "$desk_pid" 100 || fail "desk showed no window within 10 s"
+start_program desk
+await_program_window 100
 xdotool windowfocus --sync "$wid" 2>/dev/null
 sleep 0.5
 geometry=$(xdotool getwindowgeometry "$wid" | awk '/Geometry/ { print $2 }')
@@ -161,6 +141,6 @@ echo "sdl_mouse: the pointer follows the mouse, a click raised Life, a drag move
 echo "sdl_mouse: in a narrower window the pointer is still under the mouse, the system's only beside it"
 
 xdotool key q
-await_exit "$desk_pid" 50 || fail "desk did not end on q"
-desk_pid=""
+await_exit "$demo_pid" 50 || fail "desk did not end on q"
+demo_pid=""
 [ "$status" = 0 ] || fail "desk ended with status $status"

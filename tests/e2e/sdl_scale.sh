@@ -14,46 +14,16 @@ set -u
 bin=${1:?usage: sdl_scale.sh BIN_DIR}
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../support/tools.sh"
+. "$here/../support/xvfb.sh"
+. "$here/../support/window_harness.sh"
 need_tools sdl_scale Xvfb xdotool xwd xwdtopnm xwininfo pamcut python3
 . "$here/recorder_frames.sh"   # window_shot
-[ -x "$bin/zavdemo" ] || { echo "sdl_scale: FAIL: no $bin/zavdemo"; exit 1; }
-bin=$(cd "$bin" && pwd)
-
-tmp=$(mktemp -d)
-xvfb_pid=""
-wm_pid=""
-demo_pid=""
-cleanup() {
-  [ -n "$demo_pid" ] && kill "$demo_pid" 2>/dev/null
-  [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
-  stop_watch
-  rm -rf "$tmp"
-}
-trap cleanup EXIT
-watch_harness sdl_scale "${ZAV_HARNESS_SECONDS:-150}"
-trap 'exit 1' INT TERM HUP
-export SDL_AUDIODRIVER=dummy
-
-fail() {
-  echo "sdl_scale: FAIL: $*"
-  [ -s "$tmp/demo.err" ] && { echo "--- zavdemo said:"; head -40 "$tmp/demo.err"; }
-  exit 1
-}
+need_programs sdl_scale "$bin" zavdemo
+start_harness sdl_scale 150 zavdemo demo.err head -n 40
 
 start_demo() {
-  (cd "$bin" && exec ./zavdemo) </dev/null >/dev/null 2>"$tmp/demo.err" &
-  demo_pid=$!
-  started "$demo_pid"
-  win=""
-  n=0
-  while [ -z "$win" ]; do
-    n=$((n + 1))
-    [ "$n" -gt 200 ] && fail "no window within 20 s"
-    kill -0 "$demo_pid" 2>/dev/null || fail "zavdemo ended before its window showed"
-    sleep 0.1
-    win=$(xdotool search --onlyvisible --pid "$demo_pid" 2>/dev/null | head -n 1)
-  done
+  start_program zavdemo
+  await_program_window 200
   xdotool windowfocus --sync "$win" 2>/dev/null
   sleep 1
 }
@@ -72,9 +42,7 @@ check() {
   fail "$2: $(sed 's/^[^:]*: //' "$tmp/$1.txt")"
 }
 
-. "$here/../support/xvfb.sh"
 start_xvfb 1280x1024 "$tmp" || fail "Xvfb did not start: $(cat "$tmp/xvfb.log")"
-unset WAYLAND_DISPLAY
 
 start_demo
 check first "the first size"
@@ -89,15 +57,7 @@ kill "$demo_pid" && wait "$demo_pid" 2>/dev/null
 demo_pid=""
 
 if command -v openbox >/dev/null 2>&1 && command -v xprop >/dev/null 2>&1; then
-  openbox >"$tmp/wm.log" 2>&1 &
-  wm_pid=$!
-  started "$wm_pid"
-  n=0
-  until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
-    n=$((n + 1))
-    [ "$n" -gt 100 ] && fail "openbox did not start within 10 s: $(cat "$tmp/wm.log")"
-    sleep 0.1
-  done
+  start_wm "$tmp" || fail "openbox did not start within 10 s: $(cat "$tmp/wm.log")"
   start_demo
   check framed "framed by openbox"
   xdotool key alt+Return

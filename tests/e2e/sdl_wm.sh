@@ -14,33 +14,11 @@ set -u
 bin=${1:?usage: sdl_wm.sh BIN_DIR}
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../support/tools.sh"
+. "$here/../support/xvfb.sh"
+. "$here/../support/window_harness.sh"
 need_tools sdl_wm Xvfb xdotool openbox xprop xwininfo xwd xwdtopnm pamcut pngtopnm python3
-for f in zavdemo zavrec; do
-  [ -x "$bin/$f" ] || { echo "sdl_wm: FAIL: no $bin/$f"; exit 1; }
-done
-bin=$(cd "$bin" && pwd)
-
-tmp=$(mktemp -d)
-xvfb_pid=""
-wm_pid=""
-demo_pid=""
-cleanup() {
-  [ -n "$demo_pid" ] && kill "$demo_pid" 2>/dev/null
-  [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
-  stop_watch
-  rm -rf "$tmp"
-}
-trap cleanup EXIT
-watch_harness sdl_wm "${ZAV_HARNESS_SECONDS:-150}"
-trap 'exit 1' INT TERM HUP
-export SDL_AUDIODRIVER=dummy
-
-fail() {
-  echo "sdl_wm: FAIL: $*"
-  [ -s "$tmp/demo.err" ] && { echo "--- zavdemo said:"; head -40 "$tmp/demo.err"; }
-  exit 1
-}
+need_programs sdl_wm "$bin" zavdemo zavrec
+start_harness sdl_wm 150 zavdemo demo.err head -n 40
 
 . "$here/recorder_frames.sh"
 record_frames "$bin" "$tmp" || fail "zavrec could not record the frames"
@@ -55,30 +33,11 @@ picture() {
   [ "$_matched" = 0 ] || fail "$1, the picture is not the recorder's"
 }
 
-. "$here/../support/xvfb.sh"
 start_xvfb 1280x1024 "$tmp" || fail "Xvfb did not start: $(cat "$tmp/xvfb.log")"
-openbox >"$tmp/wm.log" 2>&1 &
-wm_pid=$!
-started "$wm_pid"
-n=0
-until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
-  n=$((n + 1))
-  [ "$n" -gt 100 ] && fail "openbox did not start within 10 s: $(cat "$tmp/wm.log")"
-  sleep 0.1
-done
+start_wm "$tmp" || fail "openbox did not start within 10 s: $(cat "$tmp/wm.log")"
 
-(cd "$bin" && exec ./zavdemo) </dev/null >/dev/null 2>"$tmp/demo.err" &
-demo_pid=$!
-started "$demo_pid"
-win=""
-n=0
-while [ -z "$win" ]; do
-  n=$((n + 1))
-  [ "$n" -gt 200 ] && fail "no window within 20 s"
-  kill -0 "$demo_pid" 2>/dev/null || fail "zavdemo ended before its window showed"
-  sleep 0.1
-  win=$(xdotool search --onlyvisible --name '^ZAV$' 2>/dev/null | head -n 1)
-done
+start_program zavdemo
+await_program_window 200
 sleep 1.5   # framed, and fitted to the frame
 
 # "x y width height" of the window, without its frame.

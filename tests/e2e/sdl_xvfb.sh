@@ -23,32 +23,11 @@ ZAV_E2E_MIN_LIT=${ZAV_E2E_MIN_LIT-10}
 bin=${1:?usage: sdl_xvfb.sh BIN_DIR}
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../support/tools.sh"
+. "$here/../support/xvfb.sh"
+. "$here/../support/window_harness.sh"
 need_tools sdl_xvfb Xvfb xdotool xwd xwdtopnm xwininfo pamcut pngtopnm pamfile ppmhist awk python3
-for f in zavdemo zavrec; do
-  [ -x "$bin/$f" ] || { echo "sdl_xvfb: FAIL: no $bin/$f"; exit 1; }
-done
-
-tmp=$(mktemp -d)
-xvfb_pid=""
-demo_pid=""
-cleanup() {
-  [ -n "$demo_pid" ] && kill "$demo_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
-  stop_watch
-  rm -rf "$tmp"
-}
-trap cleanup EXIT
-watch_harness sdl_xvfb "${ZAV_HARNESS_SECONDS:-150}"
-trap 'exit 1' INT TERM HUP
-
-fail() {
-  echo "sdl_xvfb: FAIL: $*"
-  if [ -s "$tmp/demo.log" ]; then
-    echo "--- zavdemo said:"
-    cat "$tmp/demo.log"
-  fi
-  exit 1
-}
+need_programs sdl_xvfb "$bin" zavdemo zavrec
+start_harness sdl_xvfb 150 zavdemo demo.log
 
 running() { kill -0 "$demo_pid" 2>/dev/null; }
 
@@ -59,18 +38,11 @@ wait_end() {
 }
 
 # The display: our own server, so we know it is gone at the end.
-. "$here/../support/xvfb.sh"
 start_xvfb 1280x1024 "$tmp" || fail "Xvfb did not start: $(cat "$tmp/xvfb.log")"
-unset WAYLAND_DISPLAY
 
 start_demo() {
-  (cd "$bin" && exec ./zavdemo "$@") >"$tmp/demo.log" 2>&1 </dev/null &
-  demo_pid=$!
-  started "$demo_pid"
-  if ! await_window "$demo_pid" 100; then
-    running || { wait "$demo_pid"; fail "zavdemo ended (status $?) before showing a window"; }
-    fail "no window of zavdemo within 10 s"
-  fi
+  start_program zavdemo "$@"
+  await_program_window 100
   xdotool windowfocus --sync "$wid" 2>/dev/null
   sleep 0.5   # a few pictures presented
 }

@@ -16,30 +16,12 @@ shown=${2:?usage: term_mouse_x11.sh BIN_DIR cells|pixels}
 name=term_mouse_$shown
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../support/tools.sh"
-need_tools "$name" xterm Xvfb xdotool xwd
-[ -x "$bin/mouse_probe" ] || { echo "$name: FAIL: no $bin/mouse_probe"; exit 1; }
-bin=$(cd "$bin" && pwd)
-
-tmp=$(mktemp -d)
-xvfb_pid=""
-term_pid=""
-cleanup() {
-  [ -n "$term_pid" ] && kill "$term_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
-  stop_watch
-  rm -rf "$tmp"
-}
-trap cleanup EXIT
-watch_harness "$name" "${ZAV_HARNESS_SECONDS:-120}"
-trap 'exit 1' INT TERM HUP
-
-fail() {
-  echo "$name: FAIL: $*"
-  [ -s "$tmp/said" ] && { echo "--- mouse_probe said:"; tail -n 20 "$tmp/said"; }
-  exit 1
-}
-
 . "$here/../support/xvfb.sh"
+. "$here/../support/window_harness.sh"
+need_tools "$name" xterm Xvfb xdotool xwd
+need_programs "$name" "$bin" mouse_probe
+start_harness "$name" 120 mouse_probe said tail -n 20
+
 start_xvfb 1024x768 "$tmp" || fail "Xvfb did not start: $(cat "$tmp/xvfb.log")"
 
 case $shown in
@@ -47,12 +29,7 @@ case $shown in
   pixels) graphics=""; kind="-ti vt340 -xrm XTerm*decTerminalID:vt340 -xrm XTerm*numColorRegisters:256" ;;
   *) fail "no such way of showing: $shown" ;;
 esac
-cat >"$tmp/run.sh" <<EOS
-cd '$bin'
-env -u DISPLAY ZAV_TERM_GRAPHICS='$graphics' ./mouse_probe 2>'$tmp/said'
-echo \$? >'$tmp/status'
-sleep 30
-EOS
+terminal_script mouse_probe "$graphics" said
 # No inner border: terminal pixel (x, y) is window pixel (x, y).
 # shellcheck disable=SC2086
 xterm $kind -b 0 -fn fixed -geometry 110x40+0+0 -e sh "$tmp/run.sh" &

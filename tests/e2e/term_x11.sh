@@ -28,44 +28,20 @@ case $size in
   *) echo "$name: FAIL: no such terminal here: $size"; exit 1 ;;
 esac
 . "$here/../support/tools.sh"
+. "$here/../support/xvfb.sh"
+. "$here/../support/window_harness.sh"
 need_tools "$name" "$terminal" Xvfb xdotool xwd xwdtopnm xwininfo pamcut pngtopnm python3
-for f in zavdemo zavrec; do
-  [ -x "$bin/$f" ] || { echo "$name: FAIL: no $bin/$f"; exit 1; }
-done
-bin=$(cd "$bin" && pwd)
-
-tmp=$(mktemp -d)
-xvfb_pid=""
-term_pid=""
-cleanup() {
-  [ -n "$term_pid" ] && kill "$term_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
-  stop_watch
-  [ -n "${KEEP:-}" ] && echo "kept $tmp" || rm -rf "$tmp"
-}
-trap cleanup EXIT
-watch_harness "$name" "${ZAV_HARNESS_SECONDS:-150}"
-trap 'exit 1' INT TERM HUP
-
-fail() {
-  echo "$name: FAIL: $*"
-  [ -s "$tmp/stderr" ] && { echo "--- zavdemo said:"; cat "$tmp/stderr"; }
-  exit 1
-}
+need_programs "$name" "$bin" zavdemo zavrec
+keep_tmp=${KEEP:-}
+start_harness "$name" 150 zavdemo stderr
 
 . "$here/recorder_frames.sh"
 record_frames "$bin" "$tmp" || fail "zavrec could not record the frames"
 
-. "$here/../support/xvfb.sh"
 start_xvfb "$display" "$tmp" || fail "Xvfb did not start: $(cat "$tmp/xvfb.log")"
 
 bg=ff00ff
-cat >"$tmp/run.sh" <<EOS
-cd '$bin'
-env -u DISPLAY ZAV_TERM_GRAPHICS='${ZAV_E2E_GRAPHICS-}' ./zavdemo 2>'$tmp/stderr'
-echo \$? >'$tmp/status'
-sleep 30
-EOS
+terminal_script zavdemo "${ZAV_E2E_GRAPHICS-}" stderr
 # Room for the picture at scale 2 (640x480): xterm 110x40 cells of the 6x13 font; kitty
 # 800x600 pixels, drawn with the processor (Mesa) on the virtual display.
 if [ "$terminal" = xterm ]; then
@@ -78,14 +54,8 @@ else
 fi
 term_pid=$!
 started "$term_pid"
-win=""
-n=0
-while [ -z "$win" ]; do
-  n=$((n + 1))
-  [ "$n" -gt 100 ] && fail "no $terminal window within 10 s"
-  sleep 0.1
-  win=$(xdotool search --onlyvisible --class "$terminal" 2>/dev/null | head -n 1)
-done
+await_window "$term_pid" 100 || fail "no $terminal window within 10 s"
+win=$wid
 
 shot() {
   xwd -id "$win" -silent >"$tmp/shot.xwd" 2>/dev/null && xwdtopnm "$tmp/shot.xwd" >"$tmp/shot.ppm" 2>/dev/null

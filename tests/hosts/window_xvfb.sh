@@ -16,36 +16,17 @@ set -u
 bin=${1:?usage: window_xvfb.sh BIN_DIR}
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../support/tools.sh"
+. "$here/../support/xvfb.sh"
+. "$here/../support/window_harness.sh"
 need_tools window_xvfb Xvfb xdotool
-[ -x "$bin/zavdemo" ] || { echo "window_xvfb: FAIL: no $bin/zavdemo"; exit 1; }
-bin=$(cd "$bin" && pwd)
-
-tmp=$(mktemp -d)
-xvfb_pid=""
-demo_pid=""
-cleanup() {
-  [ -n "$demo_pid" ] && kill -9 "$demo_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  stop_watch
-  rm -rf "$tmp"
-}
-trap cleanup EXIT
-watch_harness window_xvfb "${ZAV_HARNESS_SECONDS:-270}"
-trap 'exit 1' INT TERM HUP
+need_programs window_xvfb "$bin" zavdemo
+demo_signal=KILL
+start_harness window_xvfb 270 zavdemo demo.err head -n 60
 # No sanitizer options of the test's own: the sanitizer builds' programs carry their
 # suppressions (cmake/sanitizer_suppressions.cpp.in), so a leak report, or a race, fails a
 # run's status here as it would for anyone who runs the program.
 unset LSAN_OPTIONS ASAN_OPTIONS UBSAN_OPTIONS TSAN_OPTIONS
-export SDL_AUDIODRIVER=dummy
 
-fail() {
-  echo "window_xvfb: FAIL: $*"
-  echo "--- zavdemo said:"
-  cat "$tmp/demo.err" 2>/dev/null | head -60
-  exit 1
-}
-
-. "$here/../support/xvfb.sh"
 start_display() {
   start_xvfb 1024x768 "$tmp" || fail "Xvfb did not start: $(cat "$tmp/xvfb.log")"
 }

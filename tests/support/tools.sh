@@ -11,6 +11,18 @@ need_tools() {
   done
 }
 
+# need_programs NAME DIR PROGRAM...: ends the script with 1 (the build's fault, not a missing
+# tool), naming the first PROGRAM that is not in DIR; sets bin to DIR's absolute path.
+need_programs() {
+  _name=$1
+  _dir=$2
+  shift 2
+  for _program in "$@"; do
+    [ -x "$_dir/$_program" ] || { echo "$_name: FAIL: no $_dir/$_program"; exit 1; }
+  done
+  bin=$(cd "$_dir" && pwd)
+}
+
 # await_exit PID TENTHS: waits up to TENTHS tenths of a second for PID, a child of this
 # shell, to end, and leaves its exit status in $status; 1 when it is still running.
 await_exit() {

@@ -35,3 +35,18 @@ await_window() {
     wid=$(xdotool search --onlyvisible --pid "$1" 2>/dev/null | head -n 1)
   done
 }
+
+# start_wm DIR: a window manager (openbox) on the display, until it manages it; sets wm_pid
+# (named to the watchdog). Returns 1 when it has not within 10 s; what it said is in
+# DIR/wm.log.
+start_wm() {
+  openbox >"$1/wm.log" 2>&1 &
+  wm_pid=$!
+  started "$wm_pid"
+  _n=0
+  until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+    _n=$((_n + 1))
+    [ "$_n" -gt 100 ] && return 1
+    sleep 0.1
+  done
+}
