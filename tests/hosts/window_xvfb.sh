@@ -57,11 +57,11 @@ check_end() {
   await_exit "$demo_pid" 150 || fail "zavdemo still running 15 s after $2"
   demo_pid=""
   [ "$status" = "$1" ] || fail "zavdemo exited with status $status after $2, want $1"
-  if grep -E -q 'ERROR: AddressSanitizer|ThreadSanitizer|runtime error|pure virtual' "$tmp/demo.err"; then
+  if grep -s -E -q 'ERROR: AddressSanitizer|ThreadSanitizer|runtime error|pure virtual' "$tmp/demo.err"; then
     fail "a report after $2"
   fi
   # A leak is ours when a frame of its stack is in our sources.
-  if grep -q 'LeakSanitizer' "$tmp/demo.err" &&
+  if grep -s -q 'LeakSanitizer' "$tmp/demo.err" &&
      grep -E ' in .*/(src|tools|tests)/' "$tmp/demo.err" | grep -v -q libsanitizer; then
     fail "a leak of ours after $2"
   fi
