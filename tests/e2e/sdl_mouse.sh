@@ -13,8 +13,6 @@ set -u
 bin=${1:?usage: sdl_mouse.sh BIN_DIR [SHOT_DIR]}
 keep=${2:-}
 here=$(cd "$(dirname "$0")" && pwd)
-. "$here/../support/tools.sh"
-. "$here/../support/xvfb.sh"
 . "$here/../support/window_harness.sh"
 . "$here/recorder_frames.sh"
 need_tools sdl_mouse Xvfb xdotool xwd xwdtopnm xwininfo pamcut python3

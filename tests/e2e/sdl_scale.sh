@@ -13,8 +13,6 @@ set -u
 
 bin=${1:?usage: sdl_scale.sh BIN_DIR}
 here=$(cd "$(dirname "$0")" && pwd)
-. "$here/../support/tools.sh"
-. "$here/../support/xvfb.sh"
 . "$here/../support/window_harness.sh"
 need_tools sdl_scale Xvfb xdotool xwd xwdtopnm xwininfo pamcut python3
 . "$here/recorder_frames.sh"   # window_shot

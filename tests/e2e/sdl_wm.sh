@@ -13,8 +13,6 @@ set -u
 
 bin=${1:?usage: sdl_wm.sh BIN_DIR}
 here=$(cd "$(dirname "$0")" && pwd)
-. "$here/../support/tools.sh"
-. "$here/../support/xvfb.sh"
 . "$here/../support/window_harness.sh"
 need_tools sdl_wm Xvfb xdotool openbox xprop xwininfo xwd xwdtopnm pamcut pngtopnm python3
 need_programs sdl_wm "$bin" zavdemo zavrec

@@ -22,8 +22,6 @@ ZAV_E2E_MIN_LIT=${ZAV_E2E_MIN_LIT-10}
 
 bin=${1:?usage: sdl_xvfb.sh BIN_DIR}
 here=$(cd "$(dirname "$0")" && pwd)
-. "$here/../support/tools.sh"
-. "$here/../support/xvfb.sh"
 . "$here/../support/window_harness.sh"
 need_tools sdl_xvfb Xvfb xdotool xwd xwdtopnm xwininfo pamcut pngtopnm pamfile ppmhist awk python3
 need_programs sdl_xvfb "$bin" zavdemo zavrec

@@ -15,8 +15,6 @@ bin=${1:?usage: term_mouse_x11.sh BIN_DIR cells|pixels}
 shown=${2:?usage: term_mouse_x11.sh BIN_DIR cells|pixels}
 name=term_mouse_$shown
 here=$(cd "$(dirname "$0")" && pwd)
-. "$here/../support/tools.sh"
-. "$here/../support/xvfb.sh"
 . "$here/../support/window_harness.sh"
 need_tools "$name" xterm Xvfb xdotool xwd
 need_programs "$name" "$bin" mouse_probe

@@ -22,6 +22,9 @@ import sys
 import tempfile
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import pty_harness  # noqa: E402
+
 ALT_ON = b"\x1b[?1049h"
 
 
@@ -161,18 +164,7 @@ CASES = {"dumb": case_dumb, "console": case_console, "host": case_host}
 
 
 def main():
-    if len(sys.argv) < 2:
-        print(__doc__)
-        return 2
-    bin_dir = os.path.abspath(sys.argv[1])
-    if not os.access(os.path.join(bin_dir, "zavdemo"), os.X_OK):
-        print("term_terminals: FAIL: no %s/zavdemo" % bin_dir)
-        return 1
-    try:
-        os.close(os.openpty()[0])
-    except OSError:
-        print("term_terminals: skipped: no pty here")
-        return 77
+    bin_dir = pty_harness.bin_dir("term_terminals", __doc__)
     failed = skipped = 0
     names = sys.argv[2:] or list(CASES)
     for name in names:

@@ -27,8 +27,6 @@ case $size in
   kitty) terminal=kitty display=1024x768 want=640 ;;
   *) echo "$name: FAIL: no such terminal here: $size"; exit 1 ;;
 esac
-. "$here/../support/tools.sh"
-. "$here/../support/xvfb.sh"
 . "$here/../support/window_harness.sh"
 need_tools "$name" "$terminal" Xvfb xdotool xwd xwdtopnm xwininfo pamcut pngtopnm python3
 need_programs "$name" "$bin" zavdemo zavrec

@@ -51,6 +51,9 @@ import termios
 import threading
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import pty_harness  # noqa: E402
+
 ALT_ON, ALT_OFF = b"\x1b[?1049h", b"\x1b[?1049l"
 MOUSE_MODES = (b"1000", b"1002", b"1003", b"1006", b"1016")   # tracking, and its encodings
 CURSOR_ON, CURSOR_OFF = b"\x1b[?25h", b"\x1b[?25l"
@@ -850,18 +853,7 @@ def on_signal(sig, _frame):
 def main():
     for sig in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
         signal.signal(sig, on_signal)
-    if len(sys.argv) < 2:
-        print(__doc__)
-        return 2
-    bin_dir = os.path.abspath(sys.argv[1])
-    if not os.access(os.path.join(bin_dir, "zavdemo"), os.X_OK):
-        print("term_pty: FAIL: no %s/zavdemo" % bin_dir)
-        return 1
-    try:
-        os.close(os.openpty()[0])
-    except OSError:
-        print("term_pty: skipped: no pty here")
-        return 77
+    bin_dir = pty_harness.bin_dir("term_pty", __doc__)
     names = sys.argv[2:] or list(CASES)
     failed = 0
     end = time.time() + RUN_SECONDS

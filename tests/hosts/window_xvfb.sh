@@ -15,8 +15,6 @@ set -u
 
 bin=${1:?usage: window_xvfb.sh BIN_DIR}
 here=$(cd "$(dirname "$0")" && pwd)
-. "$here/../support/tools.sh"
-. "$here/../support/xvfb.sh"
 . "$here/../support/window_harness.sh"
 need_tools window_xvfb Xvfb xdotool
 need_programs window_xvfb "$bin" zavdemo

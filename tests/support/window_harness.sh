@@ -1,5 +1,8 @@
-# Sourced after tools.sh and xvfb.sh by the scripts that run programs on a display of their
-# own: the prologue they share.
+# Sourced by the scripts that run programs on a display of their own: the prologue they
+# share. Sourced as "$here/../support/window_harness.sh" from a folder beside this one, whose
+# path is in here, it brings tools.sh and xvfb.sh with it.
+. "$here/../support/tools.sh"
+. "$here/../support/xvfb.sh"
 #
 # start_harness NAME SECONDS WHO LOG [SHOW...]: the script's temporary folder in tmp; the pids
 # of what it starts, emptied: xvfb_pid (start_xvfb), wm_pid (start_wm), demo_pid (the program

@@ -22,7 +22,7 @@ chmod +x "$work/bin/sleeper"
 # The harness: HOW ends it (pass, fail, wait); its pids and tmp go to $work/pids.
 cat >"$work/harness.sh" <<EOS
 set -u
-. '$here/tools.sh'
+here='$here'
 . '$here/window_harness.sh'
 need_programs fake '$work/bin' sleeper
 start_harness fake \${SECONDS_LEFT:-60} sleeper said
