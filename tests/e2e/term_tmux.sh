@@ -31,11 +31,7 @@ bin=${1:?usage: term_tmux.sh BIN_DIR}
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../support/tools.sh"
 need_tools term_tmux tmux
-if [ ! -x "$bin/zavdemo" ]; then
-  echo "term_tmux: FAIL: no $bin/zavdemo"
-  exit 1
-fi
-bin=$(cd "$bin" && pwd)
+need_programs term_tmux "$bin" zavdemo
 
 tmp=$(mktemp -d)
 sessions=0
