@@ -12,7 +12,7 @@ mkdir -p "$2" "$3"
 work=$(cd "$2" && pwd)
 out=$(cd "$3" && pwd)
 
-for ex in first stack foo pixels plg viewer octahedron mywindow; do
+for ex in first stack foo pixels plg viewer octahedron mywindow desk; do
   cmake -S "$examples/$ex" -B "$work/$ex" -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
   cmake --build "$work/$ex" >/dev/null
 done
@@ -35,6 +35,11 @@ ZAV_RECORD="2:ext:75 3:ext:75 4:ext:72 5:ext:75 6:$work/viewer-path.png" "$work/
 cmp -s "$out/viewer.png" "$work/viewer-path.png" ||
   { echo "shots: the viewer given the model's path does not show what it shows given its name" >&2; exit 1; }
 ZAV_RECORD="40:$out/octahedron.png" "$work/octahedron/octahedron-rec"
+# The desk: Life pressed on its top border at frame 12 and dragged down and to the left, a
+# picture mid-drag with the pointer, the button let go, and the desk after it.
+ZAV_RECORD="pointer 2:mouse:100,150,0 12:mouse:213,12,1 14:mouse:190,40,1 16:mouse:160,70,1 \
+18:mouse:130,100,1 20:$out/desk-drag.png 22:mouse:130,100,0 24:mouse:40,60,1 25:mouse:40,60,0 \
+30:$out/desk.png" "$work/desk/desk-rec"
 # A model that cannot be read is said plainly, with status 1.
 if "$work/viewer/viewer-rec" no-such.plg 2>"$work/viewer.err"; then
   echo "shots: the viewer took a missing model"; exit 1

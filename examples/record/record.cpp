@@ -4,6 +4,9 @@
 //
 //   F:FILE.png   write the screen at frame F (the F-th kbhit() of the program), twice the size
 //   F:K          type key K at frame F: a character, esc, enter, or ext:NN (0, then scan code NN)
+//   F:mouse:X,Y,B  put the mouse at picture pixel X,Y at frame F, buttons B held (1 left,
+//                2 right, 4 middle)
+//   pointer      draw the mouse pointer into the pictures, while the program shows it
 //
 // Time moves on 1/70 s a frame. After the last item the recorder types Esc, and whenever the
 // program waits for a key that nobody scripted it types Esc too, so the run always ends. An
@@ -32,6 +35,7 @@ struct Script {
     std::vector<Item> items;
     unsigned long last = 0;      // the last frame an item is for
     unsigned long reached = 0;   // the last frame the program reached
+    bool pointer = false;        // the pictures show the mouse pointer
 };
 
 Script& script() {
@@ -61,17 +65,37 @@ std::vector<int> key_codes(const std::string& key) {
     return {};
 }
 
+// A mouse item, "mouse:X,Y,B", into m; false for anything else.
+struct Mouse {
+    int x, y, buttons;
+};
+bool mouse_item(const std::string& what, Mouse& m) {
+    if (what.rfind("mouse:", 0) != 0) return false;
+    const size_t a = what.find(',', 6), b = a == std::string::npos ? a : what.find(',', a + 1);
+    if (b == std::string::npos) return false;
+    const long x = number(what.substr(6, a - 6), 319), y = number(what.substr(a + 1, b - a - 1), 199);
+    const long buttons = number(what.substr(b + 1), 7);
+    if (x < 0 || y < 0 || buttons < 0) return false;
+    m = {static_cast<int>(x), static_cast<int>(y), static_cast<int>(buttons)};
+    return true;
+}
+
 void on_frame(unsigned long frame, void*) {
     script().reached = frame;
     dos::headless::advance_ms(frame % 7 == 0 ? 14 : 15);   // 70 frames a second, near enough
     for (const Item& item : script().items) {
         if (item.frame != frame) continue;
+        Mouse m;
+        if (mouse_item(item.what, m)) {
+            dos::headless::push_mouse(m.x, m.y, m.buttons);
+            continue;
+        }
         if (!ends_with(item.what, ".png")) {
             for (int code : key_codes(item.what)) dos::headless::push_key(code);
             continue;
         }
         std::string error;
-        if (!dos::headless::write_png(item.what, 2, &error)) {
+        if (!dos::headless::write_png(item.what, 2, &error, script().pointer)) {
             std::fprintf(stderr, "record: %s\n", error.c_str());
             std::_Exit(1);
         }
@@ -100,13 +124,18 @@ dos::Host* dos::boot_host() {
         std::istringstream in(env);
         std::string word;
         while (in >> word) {
+            if (word == "pointer") {
+                script().pointer = true;
+                continue;
+            }
             const size_t colon = word.find(':');
             const long frame = colon == std::string::npos ? -1 : number(word.substr(0, colon), 1L << 30);
             const std::string what = colon == std::string::npos ? "" : word.substr(colon + 1);
-            if (frame <= 0 || (!ends_with(what, ".png") && key_codes(what).empty())) {
+            Mouse m;
+            if (frame <= 0 || (!ends_with(what, ".png") && !mouse_item(what, m) && key_codes(what).empty())) {
                 std::fprintf(stderr,
-                             "record: bad item '%s' in ZAV_RECORD (F:FILE.png, or F:K with K a "
-                             "character, esc, enter or ext:NN)\n",
+                             "record: bad item '%s' in ZAV_RECORD (F:FILE.png, F:mouse:X,Y,B, pointer, "
+                             "or F:K with K a character, esc, enter or ext:NN)\n",
                              word.c_str());
                 std::exit(2);
             }

@@ -3,7 +3,8 @@
 // box, snapped to a whole number of pixels per picture column when that keeps most of it, and
 // scales into it pixel by pixel (finding which of the box's pixels show a part of the
 // picture); the terminal's pixel modes take only whole numbers. Any size an int holds is
-// safe: the arithmetic is in 64 bits.
+// safe: the arithmetic is in 64 bits. picture_point() takes a point of the area back to the
+// picture pixel under it, for the mouse.
 #pragma once
 
 #include <algorithm>
@@ -67,6 +68,17 @@ inline Rect box_part(const Rect& box, const Rect& part, int len_x, int len_y) {
     const int x0 = first_box_pixel(part.x, len_x, box.w), x1 = first_box_pixel(part.x + part.w, len_x, box.w);
     const int y0 = first_box_pixel(part.y, len_y, box.h), y1 = first_box_pixel(part.y + part.h, len_y, box.h);
     return Rect{box.x + x0, box.y + y0, x1 - x0, y1 - y0};
+}
+
+struct Point {
+    int x, y;
+};
+
+// The picture pixel under point (x, y) of the area that box was fitted into, picture_pixel()
+// on each axis: column -1 left of the box and 320 right of it, row -1 above it and 200 below.
+inline Point picture_point(const Rect& box, int x, int y) {
+    auto axis = [](int p, int len, int n) { return p < 0 ? -1 : p >= n ? len : picture_pixel(p, len, n); };
+    return Point{axis(x - box.x, 320, box.w), axis(y - box.y, 200, box.h)};
 }
 
 }  // namespace dos

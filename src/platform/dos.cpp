@@ -2,6 +2,7 @@
 // 2 and the speaker gate, with the real machine reached only through the attached Host.
 #include "platform/dos.h"
 #include "platform/host.h"
+#include "platform/machine.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -121,11 +122,17 @@ Machine& boot() {
     return m;
 }
 
-inline Host* serviced_host() {
+}  // namespace
+
+Host* serviced_host() {
     Machine& m = boot();
     if (m.host) m.host->service();
     return m.host;
 }
+
+Host* booted_host() { return boot().host; }
+
+namespace {
 
 // Port handlers, named after their ports.
 uint8_t read_p42(Machine& m) {
@@ -201,6 +208,7 @@ void attach(Host* host) {
         load_default_palette(m.dac);
     }
     m.host = host;
+    mouse_power_on();   // a new pointing device, if any: the program resets it again
     m.clock_origin_ms = host ? host->now_ms() : 0;
     if (host) host->video_mode_changed(m.mode);
 }

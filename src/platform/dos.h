@@ -3,7 +3,10 @@
 /// run-time library's clock, keyboard and delay. This header is the whole surface the library
 /// may use; nothing in it says what really lies behind (see platform/host.h for that side).
 /// With no host attached it still works: clock() stays 0, no key waits, delay() returns.
+/// The mouse driver's calls are in platform/mouse.h, included here.
 #pragma once
+
+#include "platform/mouse.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -83,8 +83,9 @@ public:
     virtual void video_mode_changed(uint8_t /*mode*/) {}
 };
 
-/// Attach a host (nullptr detaches); the host is not owned. clock() counts from now, and the
-/// host hears the current video mode at once.
+/// Attach a host (nullptr detaches); the host is not owned. clock() counts from now, the
+/// host hears the current video mode at once, and the mouse driver is as at power-on (not
+/// reset: the program resets it for the new host's pointing device).
 void attach(Host* host);
 /// The host attached now, or nullptr.
 Host* attached_host();
@@ -102,6 +103,40 @@ bool key_queued();
 unsigned keys_queued();
 /// Drop every queued key code.
 void clear_keys();
+
+/// The mouse, the host's side (the program's is platform/mouse.h). A host with a pointing
+/// device posts what it does with post_mouse(), from inside its Host calls on the program's
+/// thread (service() is the place), once for each move or change of buttons it reads, in the
+/// order they came; it may post from the start, since the driver takes no notice until the
+/// program resets it. A host shows the pointer, as a hardware cursor, where mouse_pointer()
+/// says and only while it says shown; it draws it over its picture of the frame buffer and
+/// never into the frame buffer. Until the program first resets the mouse (mouse_pointer()
+/// .reset) a host need not read its pointing device at all: a terminal switches on mouse
+/// reporting only then, so a program that never asks for the mouse changes nothing.
+
+/// Post the pointing device's state: the position in picture pixels (x 0-319, y 0-199; a
+/// position outside is taken to the nearest edge) and the buttons held (MouseButton bits; bits
+/// above them are ignored). The driver's position becomes (2x, y), kept within its limits,
+/// only when the position posted differs from the last one posted, so that posting the same
+/// place again does not undo the program's mouse_set_position(). Each button that goes down
+/// counts a press, each that goes up a release, at the driver's position after the move.
+void post_mouse(int x_pixel, int y_pixel, int buttons);
+
+/// What a host shows of the mouse.
+struct MousePointer {
+    bool reset = false;   ///< the program has reset the mouse at least once
+    bool shown = false;   ///< the pointer is to be shown (its show count is 0)
+    int x = 0;            ///< the pointer's tip, in picture pixels: 0-319
+    int y = 0;            ///< 0-199
+};
+/// The same pointer, shown the same.
+inline bool operator==(const MousePointer& a, const MousePointer& b) {
+    return a.reset == b.reset && a.shown == b.shown && a.x == b.x && a.y == b.y;
+}
+/// Not the same pointer, or not shown the same.
+inline bool operator!=(const MousePointer& a, const MousePointer& b) { return !(a == b); }
+/// The pointer as the host should show it now.
+MousePointer mouse_pointer();
 
 /// Turn pacing on (the default) or off (see above); a host that runs in real time reads it at
 /// each key poll, so it may change at any time.

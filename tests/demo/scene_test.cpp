@@ -240,6 +240,32 @@ std::vector<Frame> gif_frames(const std::string& path) {
     return out;
 }
 
+// The demo never resets the mouse, so the mouse changes nothing of it: with moves, clicks and
+// a drag scripted, and the pointer asked for, every frame, picture and GIF is the same, byte
+// for byte. A mouse event the recorder cannot take is a usage error.
+TEST_F(Scene, TheMouseChangesNothingOfTheDemo) {
+    const std::string tag = "scene_test_" + std::to_string(::getpid());
+    const std::vector<std::string> frames = {"5", "20", "41", "60"};
+    const std::string keys = "--key 30:X --key 50:x --key 70:q";
+    const std::string pictures = " --png 41:" + tag + ".png --gif " + tag + ".gif --from 35 --to 45";
+    const Recording want = record(keys + pictures, frames);
+    ASSERT_EQ(want.status, 0) << want.out;
+    const auto png = read_file(tag + ".png"), gif = read_file(tag + ".gif");
+    ASSERT_FALSE(png.empty());
+    const Recording got = record(keys + pictures + " --pointer --mouse 3:10,10,0 --mouse 10:40,30,1 "
+                                 "--mouse 11:200,150,1 --mouse 12:200,150,0 --mouse 40:319,199,7",
+                                 frames);
+    ASSERT_EQ(got.status, 0) << got.out;
+    EXPECT_EQ(got.out, want.out);
+    for (size_t k = 0; k < frames.size(); k++) EXPECT_TRUE(got.frames[k] == want.frames[k]) << "frame " << frames[k];
+    EXPECT_TRUE(read_file(tag + ".png") == png);
+    EXPECT_TRUE(read_file(tag + ".gif") == gif);
+    std::remove((tag + ".png").c_str());
+    std::remove((tag + ".gif").c_str());
+    for (const char* bad : {"3:320,0,0", "3:0,200,0", "3:1,1,8", "3:1,1", "3:1,1,1,1", "end:1,1,1", "3:a,1,0"})
+        EXPECT_EQ(record(std::string("--mouse ") + bad + " 2>/dev/null", {}).status, 2) << bad;
+}
+
 // --gif --from F --to G holds G - F + 1 pictures: the first is frame F and the last frame G,
 // each as --raw writes that frame; at the ends of the run too: from the first frame, to the
 // loop's last one (the one whose key ends it), and to `end`, the statistics window shown

@@ -67,15 +67,10 @@ start_demo() {
   (cd "$bin" && exec ./zavdemo "$@") >"$tmp/demo.log" 2>&1 </dev/null &
   demo_pid=$!
   started "$demo_pid"
-  n=0
-  wid=""
-  while [ -z "$wid" ]; do
+  if ! await_window "$demo_pid" 100; then
     running || { wait "$demo_pid"; fail "zavdemo ended (status $?) before showing a window"; }
-    n=$((n + 1))
-    [ "$n" -gt 100 ] && fail "no window of zavdemo within 10 s"
-    sleep 0.1
-    wid=$(xdotool search --onlyvisible --pid "$demo_pid" 2>/dev/null | head -n 1)
-  done
+    fail "no window of zavdemo within 10 s"
+  fi
   xdotool windowfocus --sync "$wid" 2>/dev/null
   sleep 0.5   # a few pictures presented
 }

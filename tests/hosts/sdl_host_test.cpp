@@ -85,4 +85,35 @@ TEST(FitPicture, AlwaysInsideCentredAndFourByThree) {
         }
 }
 
+// A point of the window back to the picture pixel under it: every pixel's box takes back to
+// that pixel, edges included, and a point outside is just outside, on its side.
+TEST(PicturePoint, TakesTheFitBack) {
+    const struct {
+        int w, h, x, y;
+        int px, py;
+    } cases[] = {
+        {960, 720, 0, 0, 0, 0},       {960, 720, 2, 3, 0, 0},       {960, 720, 3, 4, 1, 1},
+        {960, 720, 959, 719, 319, 199}, {1920, 1080, 320, 60, 0, 0}, {1920, 1080, 319, 59, -1, -1},
+        {1920, 1080, 1599, 1019, 319, 199}, {1920, 1080, 1600, 1020, 320, 200},
+        {1920, 1080, 0, 0, -1, -1}, {1000, 700, 33, 0, 0, 0},     {1000, 700, 965, 699, 319, 199},
+    };
+    for (const auto& c : cases) {
+        const dos::Point p = dos::picture_point(fit_picture(c.w, c.h), c.x, c.y);
+        EXPECT_EQ(p.x, c.px) << c.w << "x" << c.h << " at " << c.x << "," << c.y;
+        EXPECT_EQ(p.y, c.py) << c.w << "x" << c.h << " at " << c.x << "," << c.y;
+    }
+    const struct { int w, h; } sizes[] = {{640, 481}, {1000, 700}, {1234, 999}, {333, 2000}};
+    for (const auto [w, h] : sizes) {
+        const Rect r = fit_picture(w, h);
+        for (int px = 0; px < 320; px += 7)
+            for (int py = 0; py < 200; py += 9) {
+                // The window points whose centre the renderer samples at this pixel.
+                const int x = r.x + (2 * px + 1) * r.w / 640, y = r.y + (2 * py + 1) * r.h / 400;
+                const dos::Point p = dos::picture_point(r, x, y);
+                ASSERT_EQ(p.x, px) << w << "x" << h;
+                ASSERT_EQ(p.y, py) << w << "x" << h;
+            }
+    }
+}
+
 }  // namespace

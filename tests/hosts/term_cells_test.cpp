@@ -727,3 +727,55 @@ TEST_F(PainterTest, TwentyFourRowsFollowWhatMoves) {
 }
 
 }  // namespace
+
+// The mouse pointer in cells: the cell under it in the inverse of its colours, its character
+// kept; moved, the cell it left as it was; hidden, nothing inverted; the frame buffer never
+// touched. A mid grey, whose inverse looks the same, turns white or black.
+TEST_F(PainterTest, PointerInvertsItsCellOnly) {
+    VGA_Screen screen;
+    screen.put_char(4, 3, 'A', 0x1E);   // yellow on blue
+    screen.put_char(5, 3, 'B', 0x1E);
+    TerminalModel term(53, 25);
+    std::string why;
+    ASSERT_TRUE(term.feed(paint(), why)) << why;
+    const std::vector<uint8_t> before(dos::video_memory(), dos::video_memory() + dos::frame_bytes);
+    const dos::Rgb yellow = dos::palette()[0x0E], blue = dos::palette()[0x01];
+    auto inverse = [](dos::Rgb c) {
+        return dos::Rgb{static_cast<uint8_t>(255 - c.r), static_cast<uint8_t>(255 - c.g), static_cast<uint8_t>(255 - c.b)};
+    };
+    auto shows = [&](unsigned x, unsigned y, char32_t ch, dos::Rgb fg, dos::Rgb bg) {
+        const TerminalModel::Cell& c = term.at(x, y);
+        return c.ch == ch && same_rgb(c.fg, fg) && same_rgb(c.bg, bg);
+    };
+    painter.set_pointer(4, 3);
+    ASSERT_TRUE(term.feed(paint(), why)) << why;
+    EXPECT_TRUE(shows(4, 3, U'A', inverse(yellow), inverse(blue)));
+    EXPECT_TRUE(shows(5, 3, U'B', yellow, blue));
+    EXPECT_EQ(paint(), "") << "the pointer still: nothing to write";
+
+    painter.set_pointer(5, 3);
+    const std::string moved = paint();
+    EXPECT_EQ(cursor_moves(moved), 1u) << "the two cells, side by side";
+    ASSERT_TRUE(term.feed(moved, why)) << why;
+    EXPECT_TRUE(shows(4, 3, U'A', yellow, blue));
+    EXPECT_TRUE(shows(5, 3, U'B', inverse(yellow), inverse(blue)));
+
+    painter.set_pointer(-1, -1);
+    ASSERT_TRUE(term.feed(paint(), why)) << why;
+    EXPECT_TRUE(shows(5, 3, U'B', yellow, blue));
+    EXPECT_TRUE(std::equal(before.begin(), before.end(), dos::video_memory())) << "the frame buffer untouched";
+
+    // Moved twice between two pictures: the first place was never drawn, the cell before it is.
+    painter.set_pointer(0, 0);
+    ASSERT_TRUE(term.feed(paint(), why)) << why;
+    painter.set_pointer(1, 0);
+    painter.set_pointer(2, 0);
+    ASSERT_TRUE(term.feed(paint(), why)) << why;
+    const dos::Rgb black = dos::palette()[0];
+    EXPECT_TRUE(shows(0, 0, U' ', term.at(0, 0).fg, black));
+    EXPECT_TRUE(same_rgb(term.at(2, 0).bg, inverse(black)));
+
+    const TermCell grey{U'x', {128, 128, 128}, {120, 120, 120}};
+    const TermCell p = pointer_cell(grey);
+    EXPECT_TRUE(same_rgb(p.fg, {0, 0, 0}) && same_rgb(p.bg, {255, 255, 255})) << "light grey to black, dark to white";
+}

@@ -154,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(
     TooLong, Grammar,
     testing::Values(Case{"\x1b[" + long_params + "2A" "q", {"drop 304", "ch 71"}},
                     Case{"\x1b[" + long_params + "\r", {"drop 302", "ch D"}},
-                    Case{"\x1b[1;2;3;4;5;6;7;8;9", {"drop 19"}},
+                    Case{"\x1b[1;2;3;4;5;6;7;8;9;10;11", {"drop 25"}},
                     Case{"\x1b[1;2;3;4;5;6;7;8;9A", {"csi 1;2;3;4;5;6;7;8;9 A"}, false, InputScanner::reply_sequence},
                     Case{"\x1b_G" + std::string(5000, 'A') + "\x1b\\" "z", {"drop 5005", "ch 7A"}},
                     Case{"\x1b_G" + std::string(5000, 'A') + "\x1b", {"drop 5003", "cut drop"}},

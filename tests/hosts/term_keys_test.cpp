@@ -1,6 +1,8 @@
 // The terminal's bytes as DOS key codes.
 #include "hosts/term/term_keys.h"
 
+#include "platform/mouse.h"
+
 #include "support/case_name.h"
 
 #include <gtest/gtest.h>
@@ -8,10 +10,19 @@
 #include <string>
 #include <vector>
 
+namespace dos::term {
+void PrintTo(const MouseEvent& e, std::ostream* os) {
+    *os << "(" << e.x << "," << e.y << " buttons " << e.buttons << " mods " << e.modifiers
+        << (e.pixels ? " pixels)" : ")");
+}
+}  // namespace dos::term
+
 namespace {
 
 using dos::term::KeyDecoder;
+using dos::term::MouseEvent;
 using Codes = std::vector<int>;
+using Events = std::vector<MouseEvent>;
 
 Codes feed(KeyDecoder& d, const std::string& bytes, uint64_t at) {
     Codes out;
@@ -257,7 +268,7 @@ TEST(KeyDecoderTiming, Utf8SplitAcrossReads) {
 
 TEST(KeyDecoderTiming, BrokenSequencesAreDropped) {
     KeyDecoder d;
-    EXPECT_EQ(feed(d, "\x1b[1;2;3;4;5;6;7;8;9", 0), Codes{});   // overlong: given up at once
+    EXPECT_EQ(feed(d, "\x1b[1;2;3;4;5;6;7;8;9;10;11;12", 0), Codes{});   // overlong: given up at once
     EXPECT_FALSE(d.pending());
     EXPECT_EQ(feed(d, "\x1b[12", 10), Codes{});
     Codes out;
@@ -308,3 +319,149 @@ TEST(KeyDecoderTiming, OverlongSequencesAreDroppedWhole) {
 }
 
 }  // namespace
+
+// The mouse's reports (SGR: CSI < b ; x ; y M, m for a release) are no key: each is an event
+// with the position from 0 and the buttons held after it. Every button and modifier, presses,
+// releases and moves, read alike however the reads cut them.
+namespace mouse {
+
+constexpr int L = dos::MOUSE_LEFT, R = dos::MOUSE_RIGHT, M = dos::MOUSE_MIDDLE;
+constexpr int shift = 1, alt = 2, ctrl = 4;
+
+MouseEvent at(int x, int y, int buttons, int modifiers = 0, bool pixels = false) {
+    MouseEvent e;
+    e.x = x, e.y = y, e.buttons = buttons, e.modifiers = modifiers, e.pixels = pixels;
+    return e;
+}
+
+struct MouseCase {
+    const char* what;
+    std::string bytes;
+    Events events;
+    Codes keys = {};
+};
+
+void PrintTo(const MouseCase& c, std::ostream* os) { *os << c.what; }
+
+class MouseTable : public testing::TestWithParam<MouseCase> {};
+
+// Whole, byte by byte, and cut in two at every byte (all within the Esc key's wait).
+TEST_P(MouseTable, DecodedHoweverTheReadsCutThem) {
+    const MouseCase& c = GetParam();
+    std::vector<std::vector<std::string>> splits = {{c.bytes}, {}};
+    for (char ch : c.bytes) splits[1].emplace_back(1, ch);
+    for (size_t i = 1; i < c.bytes.size(); i++) splits.push_back({c.bytes.substr(0, i), c.bytes.substr(i)});
+    for (const auto& reads : splits) {
+        SCOPED_TRACE("reads: " + testing::PrintToString(reads));
+        KeyDecoder d;
+        d.mouse_on();
+        Codes keys;
+        uint64_t t = 1000;
+        for (const std::string& r : reads) {
+            d.feed(reinterpret_cast<const unsigned char*>(r.data()), r.size(), t, keys);
+            d.tick(++t, keys);
+        }
+        d.tick(t + KeyDecoder::esc_timeout_ms, keys);
+        EXPECT_EQ(d.mouse(), c.events);
+        EXPECT_EQ(keys, c.keys);
+        EXPECT_FALSE(d.pending());
+    }
+}
+
+std::string mouse_case_name(const testing::TestParamInfo<MouseCase>& info) {
+    return zav_test::camel_name(info.param.what);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Buttons, MouseTable,
+    testing::Values(
+        MouseCase{"left press and release", "\x1b[<0;10;5M\x1b[<0;11;6m", {at(9, 4, L), at(10, 5, 0)}},
+        MouseCase{"middle", "\x1b[<1;1;1M\x1b[<1;1;1m", {at(0, 0, M), at(0, 0, 0)}},
+        MouseCase{"right", "\x1b[<2;53;25M\x1b[<2;53;25m", {at(52, 24, R), at(52, 24, 0)}},
+        MouseCase{"two held, released one by one",
+                  "\x1b[<0;3;3M\x1b[<2;3;3M\x1b[<0;3;3m\x1b[<2;3;3m",
+                  {at(2, 2, L), at(2, 2, L | R), at(2, 2, R), at(2, 2, 0)}},
+        MouseCase{"a move with none held", "\x1b[<35;40;12M", {at(39, 11, 0)}},
+        MouseCase{"a drag with the left", "\x1b[<0;5;5M\x1b[<32;6;5M\x1b[<32;7;6M\x1b[<0;7;6m",
+                  {at(4, 4, L), at(5, 4, L), at(6, 5, L), at(6, 5, 0)}},
+        MouseCase{"a drag with the right seen without its press", "\x1b[<34;8;2M", {at(7, 1, R)}},
+        MouseCase{"a move with none held ends a press whose release was missed",
+                  "\x1b[<0;2;2M\x1b[<35;9;9M", {at(1, 1, L), at(8, 8, 0)}},
+        MouseCase{"a release of no button in particular", "\x1b[<0;2;2M\x1b[<2;2;2M\x1b[<3;4;4m",
+                  {at(1, 1, L), at(1, 1, L | R), at(3, 3, 0)}},
+        MouseCase{"the wheel moves only", "\x1b[<0;2;2M\x1b[<64;3;3M\x1b[<65;4;4M\x1b[<66;5;5M\x1b[<67;5;5M",
+                  {at(1, 1, L), at(2, 2, L), at(3, 3, L), at(4, 4, L), at(4, 4, L)}},
+        MouseCase{"the buttons beyond move only", "\x1b[<128;2;2M\x1b[<129;2;2m", {at(1, 1, 0), at(1, 1, 0)}},
+        MouseCase{"reports among keys", "a\x1b[<0;1;1M\x1b[Ab", {at(0, 0, L)}, {'a', 0, 72, 'b'}}),
+    mouse_case_name);
+
+INSTANTIATE_TEST_SUITE_P(
+    Modifiers, MouseTable,
+    testing::Values(MouseCase{"shift", "\x1b[<4;2;3M", {at(1, 2, L, shift)}},
+                    MouseCase{"alt", "\x1b[<10;2;3M", {at(1, 2, R, alt)}},
+                    MouseCase{"ctrl", "\x1b[<17;2;3M", {at(1, 2, M, ctrl)}},
+                    MouseCase{"all three on a release", "\x1b[<0;2;3M\x1b[<28;2;3m", {at(1, 2, L), at(1, 2, 0, shift | alt | ctrl)}},
+                    MouseCase{"ctrl on a move", "\x1b[<51;2;3M", {at(1, 2, 0, ctrl)}},
+                    MouseCase{"shift on a drag", "\x1b[<38;2;3M", {at(1, 2, R, shift)}},
+                    MouseCase{"ctrl on the wheel", "\x1b[<80;2;3M", {at(1, 2, 0, ctrl)}}),
+    mouse_case_name);
+
+// In pixels once the terminal says SGR-pixels is on (1 set, 3 set for good); cells while it
+// says it is off (2) or unknown (0), and before it says.
+INSTANTIATE_TEST_SUITE_P(
+    Pixels, MouseTable,
+    testing::Values(MouseCase{"pixels once said on", "\x1b[<0;7;7M\x1b[?1016;1$y\x1b[<0;1921;1081m",
+                              {at(6, 6, L), at(1920, 1080, 0, 0, true)}},
+                    MouseCase{"pixels said on for good", "\x1b[?1016;3$y\x1b[<35;12345;54321M", {at(12344, 54320, 0, 0, true)}},
+                    MouseCase{"cells when unknown", "\x1b[?1016;0$y\x1b[<0;7;7M", {at(6, 6, L)}},
+                    MouseCase{"cells when off", "\x1b[?1016;2$y\x1b[<0;7;7M", {at(6, 6, L)}},
+                    MouseCase{"the largest report", "\x1b[?1016;1$y\x1b[<127;99999;99999M", {at(99998, 99998, 0, 7, true)}}),
+    mouse_case_name);
+
+// Malformed reports are neither events nor keys; what follows is read as typed.
+INSTANTIATE_TEST_SUITE_P(
+    Malformed, MouseTable,
+    testing::Values(MouseCase{"two numbers", "\x1b[<0;1Mx", {}, {'x'}},
+                    MouseCase{"four numbers", "\x1b[<0;1;1;1Mx", {}, {'x'}},
+                    MouseCase{"an empty number", "\x1b[<0;;1Mx", {}, {'x'}},
+                    MouseCase{"a button past 255", "\x1b[<256;1;1Mx", {}, {'x'}},
+                    MouseCase{"a position of six digits", "\x1b[<0;123456;1Mx", {}, {'x'}},
+                    MouseCase{"another final", "\x1b[<0;1;1Hx", {}, {'x'}},
+                    MouseCase{"no marker", "\x1b[0;1;1Mx", {}, {'x'}}),
+    mouse_case_name);
+
+// The old form, from a terminal without SGR's: CSI M and the button, x and y as bytes of 32
+// more, a release of no button in particular.
+INSTANTIATE_TEST_SUITE_P(
+    OldForm, MouseTable,
+    testing::Values(MouseCase{"a left click", "\x1b[M +&\x1b[M#+&", {at(10, 5, L), at(10, 5, 0)}},
+                    MouseCase{"a right drag", "\x1b[M\"!!\x1b[MB\"!\x1b[M#\"!", {at(0, 0, R), at(1, 0, R), at(1, 0, 0)}},
+                    MouseCase{"a move, ctrl held", "\x1b[MS\xff\xff", {at(222, 222, 0, ctrl)}},
+                    MouseCase{"the wheel", "\x1b[M`!!", {at(0, 0, 0)}},
+                    MouseCase{"a key after it", "\x1b[M !!q", {at(0, 0, L)}, {'q'}},
+                    MouseCase{"cut short", "\x1b[M !", {}}),
+    mouse_case_name);
+
+// The old form's bytes are typed keys until the terminal may send reports.
+TEST(MouseDecoder, OldFormOnlyOnceReportsAreOn) {
+    KeyDecoder d;
+    Codes keys;
+    const std::string bytes = "\x1b[M +&";
+    d.feed(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), 0, keys);
+    EXPECT_EQ(keys, (Codes{' ', '+', '&'}));
+    EXPECT_TRUE(d.mouse().empty());
+}
+
+// Switched on afresh: nothing held, cells again until the terminal says.
+TEST(MouseDecoder, RestartForgetsButtonsAndPixels) {
+    KeyDecoder d;
+    Codes keys;
+    const std::string before = "\x1b[?1016;1$y\x1b[<0;9;9M";
+    d.feed(reinterpret_cast<const unsigned char*>(before.data()), before.size(), 0, keys);
+    d.mouse_on();
+    const std::string after = "\x1b[<35;3;3M";
+    d.feed(reinterpret_cast<const unsigned char*>(after.data()), after.size(), 1, keys);
+    EXPECT_EQ(d.mouse(), (Events{at(8, 8, L, 0, true), at(2, 2, 0)}));
+}
+
+}  // namespace mouse

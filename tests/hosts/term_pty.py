@@ -25,6 +25,12 @@ written after the give-back. The cases:
   slowexit  in pixels (kitty and sixel), leaving ends the image in flight and the
             synchronized update once; over a link read at 10 KB/s the terminal is given
             back within a second of the key, or of SIGTERM
+  mouse     a program that resets the mouse (mouse_probe): the terminal's reports go on,
+            in cells and in pixels, what it sends is what the program's driver says, and
+            every way out (q, ^C, signals, a fault, Ctrl-Z) switches them off again
+
+Every run of zavdemo, which never resets the mouse, is checked to send no byte of mouse
+reporting; every run of mouse_probe, to switch each mode it set off again after the last time.
 
 Usage: term_pty.py BIN_DIR [CASE...]. Exit 0 pass, 1 fail, 77 skipped (no pty).
 A sanitizer's report on the demo's standard error fails the case that caused it. Each
@@ -46,6 +52,7 @@ import threading
 import time
 
 ALT_ON, ALT_OFF = b"\x1b[?1049h", b"\x1b[?1049l"
+MOUSE_MODES = (b"1000", b"1002", b"1003", b"1006", b"1016")   # tracking, and its encodings
 CURSOR_ON, CURSOR_OFF = b"\x1b[?25h", b"\x1b[?25l"
 REPORTS = (b"Sanitizer", b"runtime error:", b"WARNING: ThreadSanitizer")
 CASE_SECONDS = 90   # the longest case takes about 10 s, several times that under a sanitizer
@@ -71,9 +78,11 @@ class Fail(Exception):
 
 
 class Demo:
-    """zavdemo on a pty of 80x30 that this process holds both ends of."""
+    """zavdemo (or another program) on a pty of 80x30 that this process holds both ends of."""
 
-    def __init__(self, bin_dir, cols=80, rows=30, graphics="sextants", ignore_hup=False, read_rate=None, answers=()):
+    def __init__(self, bin_dir, cols=80, rows=30, graphics="sextants", ignore_hup=False, read_rate=None, answers=(),
+                 program="zavdemo"):
+        self.program = program
         self.read_rate = read_rate   # bytes a second the terminal reads, None: all at once
         self.answers = list(answers)   # what the terminal says to each round of questions
         self.rounds_answered = 0
@@ -120,7 +129,7 @@ class Demo:
                     os.dup2(self.err.fileno(), 2)
                     os.chdir(bin_dir)
                     signal.signal(signal.SIGTTOU, signal.SIG_DFL)
-                    os.execve("./zavdemo", ["zavdemo"], env)
+                    os.execve("./" + program, [program], env)
                 signal.signal(signal.SIGTTOU, signal.SIG_IGN)
                 try:
                     os.setpgid(pid, pid)
@@ -244,6 +253,14 @@ class Demo:
         if not (os.WIFEXITED(st) and os.WEXITSTATUS(st) == 0):
             raise Fail("%s: wait status %#x" % (what, st))
 
+    def quit_probe(self, what, give_backs=1):
+        """mouse_probe: q ends it, status 0, the terminal as it was."""
+        self.type(b"q")
+        st = self.ended()
+        if not (os.WIFEXITED(st) and os.WEXITSTATUS(st) == 0):
+            raise Fail("%s: wait status %#x" % (what, st))
+        self.check_restored(what, give_backs)
+
     def stderr(self):
         self.err.seek(0)
         return self.err.read()
@@ -278,6 +295,25 @@ class Demo:
         reports = [r for r in REPORTS if r in self.stderr()]
         if reports:
             raise Fail("%s: the demo's standard error has a report:\n%s" % (what, self.stderr().decode(errors="replace")[-3000:]))
+        self.check_mouse_off(what)
+
+    def check_mouse_off(self, what):
+        """zavdemo never resets the mouse: not a byte of mouse reporting. A program that does:
+        each mode it switched on, off again after the last time, before the main screen."""
+        out = self.output()
+        for mode in MOUSE_MODES:
+            on, off = out.rfind(b"\x1b[?" + mode + b"h"), out.rfind(b"\x1b[?" + mode + b"l")
+            if self.program == "zavdemo":
+                if on >= 0 or off >= 0 or b"\x1b[?1016$p" in out:
+                    raise Fail("%s: mouse mode %s said to a program that never resets the mouse" % (what, mode.decode()))
+            elif on > off or (on >= 0 and off > out.rfind(ALT_OFF)):
+                raise Fail("%s: mouse mode %s left on (last on at byte %d, off at %d, main screen at %d)"
+                           % (what, mode.decode(), on, off, out.rfind(ALT_OFF)))
+
+    def said(self, line, secs=5):
+        """Wait for the program to say line on its standard error."""
+        self.wait_for(lambda: (line + "\n").encode() in self.stderr(), secs,
+                      "never said %r; it said:\n%s" % (line, self.stderr().decode(errors="replace")[-600:]))
 
     def hang_up(self):
         """The terminal goes away: its master side closed, as an emulator's window closed or
@@ -665,9 +701,103 @@ def case_slowexit(bin_dir):
             read_rate=10000)
 
 
+def sgr(b, x, y, release=False):
+    """A mouse report as a terminal sends it in SGR: button code b, cell or pixel (x, y) from 1."""
+    return b"\x1b[<%d;%d;%d%s" % (b, x, y, b"m" if release else b"M")
+
+
+def case_mouse(bin_dir):
+    """mouse_probe resets the mouse: reporting goes on only then, after the take-over, and what
+    the terminal reports reaches the program's driver in its units (x 0-639, y 0-199)."""
+    on_cells, on_pixels = b"\x1b[?1003h", b"\x1b[?1016h"
+
+    def cells(d):
+        d.said("reset 3")
+        d.wait_for(lambda: on_cells in d.output(), 5, "mouse reporting never went on")
+        out = d.output()
+        if out.find(on_cells) < out.find(ALT_ON):
+            raise Fail("mouse reporting on before the terminal was taken")
+        if on_pixels in out:
+            raise Fail("SGR-pixels asked for in cells")
+        d.said("status 0 320 100")   # reset: the middle
+        # 80x30: the 53x25 cells from the terminal's column 14, row 3 (from 1). Cell (24, 8)
+        # shows screen cell (10, 5), whose middle is pixel (63, 44): x 126 in the driver's units.
+        steps = [
+            (sgr(0, 24, 8), ["status 1 126 44", "press 0 1 126 44"]),
+            (sgr(0, 24, 8, release=True), ["status 0 126 44", "release 0 1 126 44"]),
+            (sgr(18, 30, 20), ["status 2 198 140", "press 1 1 198 140"]),      # right, with ctrl
+            (sgr(34, 31, 20), ["status 2 210 140"]),                           # dragged a cell
+            (sgr(2, 31, 20, release=True), ["status 0 210 140", "release 1 1 210 140"]),
+            (sgr(1, 14, 3), ["status 4 6 4", "press 2 1 6 4"]),                 # middle, top-left cell
+            (sgr(1, 14, 3, release=True) + sgr(35, 1, 1), ["status 0 0 0"]),   # outside: the edge
+            (sgr(64, 40, 10) + sgr(4, 66, 27), ["status 1 630 196"]),          # the wheel; shift+left
+        ]
+        for report, lines in steps:
+            d.type(report)
+            for line in lines:
+                d.said(line)
+        # A report cut across two reads.
+        d.type(b"\x1b[<0;24")
+        time.sleep(0.01)
+        d.type(b";8m")
+        d.said("release 0 1 126 44")
+        d.quit_probe("q after the reports")
+
+    def pixels(d):
+        d.wait_for(lambda: on_cells in d.output(), 5, "mouse reporting never went on")
+        out = d.output()
+        ask = out.find(b"\x1b[?1016$p")
+        if not (0 <= out.find(on_pixels) < ask < out.find(on_cells)):
+            raise Fail("SGR-pixels not asked for, and whether it is on, before the tracking: %r"
+                       % out[out.find(b"\x1b[?1006h"):][:80])
+        # Reports of cells until the terminal says: 64x25 cells of 10x20 pixels (the host's
+        # guess without an answer) hold a picture of 640x480 from the top left corner.
+        d.type(sgr(0, 11, 3))
+        d.said("status 1 104 20")   # cell (10, 2) from 0: pixel (105, 50), picture (52, 20)
+        d.type(b"\x1b[?1016;1$y" + sgr(0, 201, 101, release=True) + sgr(0, 640, 480))
+        d.said("release 0 1 200 41")
+        d.said("status 1 638 199")
+        d.quit_probe("q in pixels")
+
+    run(bin_dir, "in cells", cells, program="mouse_probe")
+    run(bin_dir, "in pixels", pixels, program="mouse_probe", graphics="kitty", cols=64, rows=25)
+
+    def ending(sig):
+        def body(d):
+            d.wait_for(lambda: on_cells in d.output(), 5, "mouse reporting never went on")
+            d.type(sgr(35, 20, 20))
+            if sig == "^C":
+                d.type(b"\x03")
+                want = (signal.SIGINT,)
+            else:
+                os.kill(d.pid, sig)
+                want = (sig,)
+            st = d.ended()
+            if not died_of(st, want):
+                raise Fail("ended with wait status %#x" % st)
+            d.check_restored("ended")
+        return body
+    for sig in ("^C", signal.SIGTERM, signal.SIGHUP, signal.SIGQUIT, signal.SIGSEGV, signal.SIGBUS):
+        run(bin_dir, "ended by %s" % (sig if sig == "^C" else sig.name), ending(sig), program="mouse_probe")
+
+    def suspend(d):
+        d.wait_for(lambda: on_cells in d.output(), 5, "mouse reporting never went on")
+        for n in range(1, 4):
+            d.type(b"\x1a")
+            d.wait_for(lambda: d.poll(stopped=True) is not None, 5, "Ctrl-Z did not stop the probe")
+            time.sleep(0.1)
+            d.check_restored("stopped, round %d" % n, give_backs=n)
+            os.kill(d.pid, signal.SIGCONT)
+            d.wait_for(lambda: d.output().count(on_cells) == n + 1, 5, "round %d: reporting not on again" % n)
+        d.type(sgr(0, 24, 8))
+        d.said("press 0 1 126 44")
+        d.quit_probe("q after the suspends", give_backs=4)
+    run(bin_dir, "Ctrl-Z", suspend, program="mouse_probe")
+
+
 CASES = {"pairs": case_pairs, "others": case_others, "burst": case_burst,
          "suspend": case_suspend, "flood": case_flood, "escape": case_escape, "late": case_late, "hangup": case_hangup,
-         "words": case_words, "hostile": case_hostile, "slowexit": case_slowexit}
+         "words": case_words, "hostile": case_hostile, "slowexit": case_slowexit, "mouse": case_mouse}
 
 
 def kill_live():

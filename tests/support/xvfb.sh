@@ -1,4 +1,4 @@
-# Sourced by the scripts that need a display of their own.
+# Sourced by the scripts that need a display of their own: start_xvfb, await_window.
 #
 # start_xvfb SIZE DIR: a virtual X server of SIZE (say 1280x1024) that picks its own free
 # display number; sets xvfb_pid (named to the watchdog of tools.sh) and exports DISPLAY.
@@ -20,4 +20,18 @@ start_xvfb() {
   done
   DISPLAY=:$(cat "$2/display")
   export DISPLAY
+}
+
+# await_window PID TENTHS: waits up to TENTHS tenths of a second for a visible window of
+# PID, whose id it leaves in wid; 1 when PID ended first or no window came in time.
+await_window() {
+  _n=0
+  wid=""
+  while [ -z "$wid" ]; do
+    kill -0 "$1" 2>/dev/null || return 1
+    _n=$((_n + 1))
+    [ "$_n" -gt "$2" ] && return 1
+    sleep 0.1
+    wid=$(xdotool search --onlyvisible --pid "$1" 2>/dev/null | head -n 1)
+  done
 }

@@ -25,7 +25,9 @@ if [ $# -gt 0 ] && [ "${1#--}" = "$1" ]; then
   shift
 fi
 
-"$root/tools/web/build.sh" "$out"
+# A scenario that names another program (program: 'NAME') has its page built too.
+program=$(sed -n "s/^ *program: '\([a-z_]*\)'.*/\1/p" "$scenario")
+"$root/tools/web/build.sh" "$out" $program
 
 if [ ! -d "$here/node_modules/playwright-core" ] || [ "$here/package-lock.json" -nt "$here/node_modules" ]; then
   (cd "$here" && npm ci --no-audit --no-fund --loglevel=error)

@@ -6,7 +6,9 @@
 // The default scenario is scenarios/demo.js. A scenario is a module:
 //   module.exports = { zavrec: [recorder arguments, optional], query: '?unpaced' (optional, the
 //                      page's address ends in it), viewport: { width, height } (optional,
-//                      default 1000x800), async steps(t) { ... } }
+//                      default 1000x800), program: 'mouse_probe' (optional: that program's
+//                      page, PROGRAM.html, in place of the demo's; run.sh builds it),
+//                      async steps(t) { ... } }
 // Recorder arguments --raw F:NAME / --png F:NAME write NAME into a scratch folder that
 // t.frame() reads from, so the browser is compared with the headless recorder's frames of the
 // same scene. The steps are calls on t; each polls until it holds or its timeout (the last
@@ -39,11 +41,20 @@
 //        against each other (rate = frames * 18.2 / ticks); the figures printed
 //   t.text(S) / t.noText(S)       the screen, read back cell by cell through the font, shows
 //                                 (does not show) S
+//   t.textAt(S, COL, ROW)         the screen shows S from cell (COL, ROW)
 //   t.rate(REGEX)                 a number the screen (or the console) shows, printed
 //   t.console(S)                  the program's output (stdout) so far includes S
 //   t.changes({ rect, moving })   the picture (inside rect, leaving out the moving windows, as
 //                                 for frame) changes between two looks
 //   t.shot(NAME)                  a screenshot of the page, into the build folder
+//   t.mouse(ACTION, X, Y, { button })   the mouse (Playwright's) at picture pixel (X, Y), the
+//                                 middle of its place on the canvas: 'move', 'down', 'up';
+//                                 button 'left' (the default), 'right', 'middle'
+//   t.touch(TYPE, X, Y)           a finger's pointer event there ('pointerdown', 'pointermove',
+//                                 'pointerup'), as a touch screen sends it
+//   t.pointer(X, Y, SHOWN)        the program's pointer drawn at picture pixel (X, Y) (its black
+//                                 tip there, white inside), the system's hidden over the canvas;
+//                                 or (SHOWN false) neither, the canvas there the picture's own
 'use strict';
 const fs = require('fs');
 const path = require('path');
@@ -400,6 +411,14 @@ class Steps {
     });
   }
 
+  async textAt(s, col, row, o) {
+    await this.poll(`textAt(${JSON.stringify(s)}, ${col}, ${row})`, o, async () => {
+      const text = await this.screenText();
+      const line = text.split('\n')[row] || '';
+      return { ok: line.substr(col, s.length) === s, why: `row ${row} reads ${JSON.stringify(line)}` };
+    });
+  }
+
   async rate(pattern, o) {
     const re = new RegExp(pattern);
     const r = await this.poll(`rate(${re})`, o, async () => {
@@ -444,6 +463,44 @@ class Steps {
     console.log(`statistics: ${frames} frames in ${ticks} ticks (${(ticks / 18.2).toFixed(1)} s): ${rate} frames/sec`);
   }
 
+  // The page point at the middle of picture pixel (x, y).
+  async pagePoint(x, y) {
+    const r = await this.page.evaluate(() => {
+      const b = document.getElementById('screen').getBoundingClientRect();
+      return { left: b.left, top: b.top, width: b.width, height: b.height };
+    });
+    return { x: r.left + (x + 0.5) * r.width / W, y: r.top + (y + 0.5) * r.height / H };
+  }
+  async mouse(action, x, y, o = {}) {
+    const p = await this.pagePoint(x, y);
+    await this.page.mouse.move(p.x, p.y);
+    if (action === 'down') await this.page.mouse.down({ button: o.button || 'left' });
+    if (action === 'up') await this.page.mouse.up({ button: o.button || 'left' });
+  }
+  async touch(type, x, y) {
+    const p = await this.pagePoint(x, y);
+    await this.page.evaluate(({ type, p }) => {
+      const c = document.getElementById('screen');
+      c.dispatchEvent(new PointerEvent(type, {
+        pointerId: 7, pointerType: 'touch', isPrimary: true, clientX: p.x, clientY: p.y,
+        buttons: type === 'pointerup' ? 0 : 1, button: type === 'pointermove' ? -1 : 0, bubbles: true, cancelable: true,
+      }));
+    }, { type, p });
+  }
+  async pointer(x, y, shown, o) {
+    await this.poll(`pointer(${x}, ${y}, ${shown})`, o, async () => {
+      const rgba = await this.canvas();
+      const at = (px, py) => Array.from(rgba.subarray((py * W + px) * 4, (py * W + px) * 4 + 3));
+      const style = await this.page.evaluate(() => {
+        const c = document.getElementById('screen');
+        return { cursor: c.style.cursor, touch: c.style.touchAction };
+      });
+      const tip = at(x, y), inside = at(x + 1, y + 3);
+      const drawn = tip.join() === '0,0,0' && inside.join() === '255,255,255';
+      const ok = shown ? drawn && style.cursor === 'none' : !drawn && style.cursor !== 'none';
+      return { ok, why: `tip ${tip}, inside ${inside}, cursor '${style.cursor}', touch-action '${style.touch}'` };
+    });
+  }
   async shot(name) {
     const file = name ? path.join(this.opt.dir, name) : (this.opt.shot || path.join(this.opt.dir, 'web-test.png'));
     await this.page.screenshot({ path: file });
@@ -459,7 +516,8 @@ async function main() {
   const table = glyphTable(opt.font);
   const executablePath = opt.browser;
   if (!executablePath) throw new Error('no --browser given (tests/web/run.sh finds one)');
-  if (!fs.existsSync(path.join(opt.dir, 'zavdemo.wasm'))) throw new Error(`no web build in ${opt.dir}`);
+  const program = scenario.program || 'zavdemo';
+  if (!fs.existsSync(path.join(opt.dir, `${program}.wasm`))) throw new Error(`no web build of ${program} in ${opt.dir}`);
   recordFrames(scenario, opt, framesDir);
 
   const server = await serve(opt.dir, 0);
@@ -478,7 +536,8 @@ async function main() {
     });
     page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
     page.on('requestfailed', (r) => problems.push(`request failed: ${r.url()}`));
-    await page.goto(url + (scenario.query || ''), { timeout: opt.timeout });
+    const page_file = scenario.program ? `${scenario.program}.html` : '';
+    await page.goto(url + page_file + (scenario.query || ''), { timeout: opt.timeout });
 
     const t = new Steps(page, opt, table, framesDir, problems, consoleLines);
     await scenario.steps(t);

@@ -1,11 +1,15 @@
 // zavrec: runs the demonstration program unchanged on the headless host and writes pictures
 // of chosen frames.
 //
-//   zavrec [--fps N] [--key F:K]... [--png F:FILE]... [--raw F:FILE]...
-//          [--gif FILE [--from F] [--to G]] [--scale S] [--strict] [--isa NAME]
+//   zavrec [--fps N] [--key F:K]... [--mouse F:X,Y,B]... [--png F:FILE]... [--raw F:FILE]...
+//          [--gif FILE [--from F] [--to G]] [--scale S] [--pointer] [--strict] [--isa NAME]
 //
 // F is a frame number (1 = the loop's first pass) or `end` (the statistics window, shown
 // while the program waits for its final key). K is a character, or esc, enter, 0xNN, ext:NN.
+// A mouse event puts the pointing device at picture pixel X,Y with buttons B held (bits: 1
+// left, 2 right, 4 middle); a program that has not reset the mouse takes no notice. The
+// pointer is drawn into the PNG pictures only with --pointer, and only while the program
+// shows it; --raw and --gif are always the frame buffer alone.
 // Virtual time advances 1/N second per frame (default 70). After the last scripted event the
 // recorder quits the demo itself and supplies the final key; a key or a picture asked for at
 // a frame the demo never reached (it ended on a key before) fails the run. Numbers are
@@ -36,6 +40,7 @@ constexpr unsigned long END = 0;   // the frame number that stands for `end`
 
 // Each as asked for (arg), so that one never reached can be named.
 struct Key { unsigned long frame; std::vector<int> codes; std::string arg; };
+struct MouseEvent { unsigned long frame; int x, y, buttons; std::string arg; };
 struct Shot { unsigned long frame; std::string path; bool png; std::string arg; };
 
 // How long a GIF with no end of its own runs the demo, when nothing later is asked.
@@ -46,10 +51,12 @@ struct Options {
     unsigned fps = 70;
     unsigned scale = 1;
     std::vector<Key> keys;
+    std::vector<MouseEvent> mouse;
     std::vector<Shot> shots;
     std::string gif;
     unsigned long gif_from = 1, gif_to = 0;   // 0: to the end of the loop
     bool strict = false;
+    bool pointer = false;
 };
 
 struct Run {
@@ -63,15 +70,17 @@ struct Run {
 };
 
 const char usage_text[] =
-    "usage: zavrec [--fps N] [--key F:K]... [--png F:FILE]... [--raw F:FILE]...\n"
-    "              [--gif FILE [--from F] [--to G]] [--scale S] [--strict]\n"
-    "              [--isa NAME]\n"
+    "usage: zavrec [--fps N] [--key F:K]... [--mouse F:X,Y,B]... [--png F:FILE]...\n"
+    "              [--raw F:FILE]... [--gif FILE [--from F] [--to G]] [--scale S]\n"
+    "              [--pointer] [--strict] [--isa NAME]\n"
     "\n"
     "Runs the demo on a virtual clock and writes pictures of chosen frames.\n"
     "  F             a frame number from 1 (the loop's first pass), or 'end' (the\n"
     "                statistics window)\n"
     "  --key F:K     a key at frame F: a character, esc, enter, 0xNN or ext:NN\n"
     "                (0, then NN)\n"
+    "  --mouse F:X,Y,B  the mouse at picture pixel X,Y (0-319, 0-199) at frame F,\n"
+    "                buttons B held (0-7: 1 left, 2 right, 4 middle)\n"
     "  --png F:FILE  the screen at frame F as a PNG of 320x200 times --scale\n"
     "  --raw F:FILE  the screen at frame F as its 64,000 palette indices, by rows\n"
     "  --gif FILE    frames --from F (default 1) --to G (default: the end of the\n"
@@ -79,6 +88,8 @@ const char usage_text[] =
     "                seconds from F (3 x --fps frames)\n"
     "  --fps N       virtual frames a second (default 70)\n"
     "  --scale S     picture scale, 1 to 16 (default 1)\n"
+    "  --pointer     draw the mouse pointer into the PNG pictures while the program\n"
+    "                shows it (never into --raw or --gif)\n"
     "  --strict      fail (status 1) when the font or the model is missing or does\n"
     "                not load\n"
     "  --isa NAME    the pixel windows' instruction set: reference, sse2, avx2 or\n"
@@ -121,6 +132,16 @@ std::vector<int> parse_key(const std::string& k) {
     usage("bad key '" + k + "' (a character, esc, enter, 0xNN or ext:NN)");
 }
 
+// "X,Y,B" at frame f.
+MouseEvent parse_mouse(unsigned long f, const std::string& m) {
+    const size_t a = m.find(','), b = a == std::string::npos ? a : m.find(',', a + 1);
+    if (b == std::string::npos || m.find(',', b + 1) != std::string::npos)
+        usage("--mouse wants F:X,Y,BUTTONS, got '" + m + "'");
+    return {f, static_cast<int>(parse_number(m.substr(0, a), "mouse x", 0, dos::screen_width - 1)),
+            static_cast<int>(parse_number(m.substr(a + 1, b - a - 1), "mouse y", 0, dos::screen_height - 1)),
+            static_cast<int>(parse_number(m.substr(b + 1), "mouse buttons", 0, 7)), ""};
+}
+
 // "F:REST" -> frame and rest.
 std::pair<unsigned long, std::string> split(const std::string& arg, const char* flag) {
     const size_t colon = arg.find(':');
@@ -137,6 +158,7 @@ const option long_options[] = {
     {"raw", required_argument, nullptr, 'r'},  {"gif", required_argument, nullptr, 'g'},
     {"from", required_argument, nullptr, 'F'}, {"to", required_argument, nullptr, 'T'},
     {"strict", no_argument, nullptr, 'S'},     {"isa", required_argument, nullptr, 'i'},
+    {"mouse", required_argument, nullptr, 'm'}, {"pointer", no_argument, nullptr, 'P'},
     {"help", no_argument, nullptr, 'h'},
     {nullptr, 0, nullptr, 0},
 };
@@ -159,6 +181,14 @@ Options parse(int argc, char** argv) {
             o.keys.push_back({f, parse_key(k), std::string("--key ") + optarg});
             break;
         }
+        case 'm': {
+            auto [f, m] = split(optarg, "--mouse");
+            if (f == END) usage("--mouse at 'end' is not possible: the loop has ended by then");
+            o.mouse.push_back(parse_mouse(f, m));
+            o.mouse.back().arg = std::string("--mouse ") + optarg;
+            break;
+        }
+        case 'P': o.pointer = true; break;
         case 'p':
         case 'r': {
             auto [f, path] = split(optarg, flag.c_str());
@@ -199,7 +229,7 @@ void take_shots(Run& run, unsigned long frame) {
     for (const Shot& s : run.opt.shots) {
         if (s.frame != frame) continue;
         std::string err;
-        const bool ok = s.png ? dos::headless::write_png(s.path, run.opt.scale, &err)
+        const bool ok = s.png ? dos::headless::write_png(s.path, run.opt.scale, &err, run.opt.pointer)
                               : dos::headless::write_raw(s.path, &err);
         if (!ok) run.errors.push_back(err);
     }
@@ -223,6 +253,8 @@ void on_frame(unsigned long frame, void* ctx) {
     for (const Key& k : o.keys)
         if (k.frame == frame)
             for (int c : k.codes) dos::headless::push_key(c);
+    for (const MouseEvent& m : o.mouse)
+        if (m.frame == frame) dos::headless::push_mouse(m.x, m.y, m.buttons);
     // Past the script: quit, one key a pass (a first one may only close the help window).
     if (frame > run.last_event && !dos::key_queued()) dos::headless::push_key('q');
     // The next pass happens 1/fps second later.
@@ -261,6 +293,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     for (const Key& k : run.opt.keys) run.last_event = std::max(run.last_event, k.frame);
+    for (const MouseEvent& m : run.opt.mouse) run.last_event = std::max(run.last_event, m.frame);
     for (const Shot& s : run.opt.shots) run.last_event = std::max(run.last_event, s.frame);
     if (!run.opt.gif.empty()) {
         run.last_event = std::max(run.last_event, run.opt.gif_to == END
@@ -282,6 +315,8 @@ int main(int argc, char** argv) {
     const std::string ended = "the demo ended at frame " + std::to_string(run.last_frame);
     for (const Key& k : run.opt.keys)
         if (k.frame > run.last_frame) run.errors.push_back(k.arg + ": not pressed: " + ended);
+    for (const MouseEvent& m : run.opt.mouse)
+        if (m.frame > run.last_frame) run.errors.push_back(m.arg + ": not moved: " + ended);
     for (const Shot& s : run.opt.shots)
         if (s.frame != END && s.frame > run.last_frame) run.errors.push_back(s.arg + ": not written: " + ended);
     std::string err;

@@ -2,6 +2,7 @@
 #include "hosts/headless/headless.h"
 
 #include "hosts/files/output_files.h"
+#include "hosts/pointer.h"
 #include "platform/dos.h"
 #include "platform/host.h"
 
@@ -74,6 +75,7 @@ void reset() {
 void advance_ms(unsigned ms) { host().time_ms += ms; }
 uint64_t now_ms() { return host().time_ms; }
 void push_key(int code) { post_key(code); }
+void push_mouse(int x, int y, int buttons) { post_mouse(x, y, buttons); }
 unsigned long kbhit_calls() { return host().frames; }
 
 void set_frame_hook(FrameHook hook, void* ctx) {
@@ -91,7 +93,7 @@ std::vector<uint8_t> capture_raw() {
     return std::vector<uint8_t>(fb, fb + frame_bytes);
 }
 
-std::vector<uint8_t> capture_rgb(unsigned scale) {
+std::vector<uint8_t> capture_rgb(unsigned scale, bool with_pointer) {
     if (scale == 0) scale = 1;
     const uint8_t* fb = video_memory();
     const Rgb* pal = palette();
@@ -110,6 +112,14 @@ std::vector<uint8_t> capture_rgb(unsigned scale) {
         }
         for (unsigned s = 1; s < scale; s++, p += w * 3) std::memcpy(p, row, w * 3);
     }
+    if (with_pointer)
+        each_pointer_pixel(mouse_pointer(), [&](int x, int y, bool white) {
+            const uint8_t v = white ? 255 : 0;
+            for (unsigned dy = 0; dy < scale; dy++) {
+                uint8_t* q = out.data() + ((static_cast<size_t>(y) * scale + dy) * w + x * scale) * 3;
+                std::memset(q, v, scale * 3);
+            }
+        });
     return out;
 }
 
@@ -148,9 +158,9 @@ bool finish_picture(FILE* f, const std::string& temp, const std::string& path, b
 
 }  // namespace
 
-bool write_png(const std::string& path, unsigned scale, std::string* error) {
+bool write_png(const std::string& path, unsigned scale, std::string* error, bool with_pointer) {
     if (scale == 0) scale = 1;
-    std::vector<uint8_t> rgb = capture_rgb(scale);
+    std::vector<uint8_t> rgb = capture_rgb(scale, with_pointer);
     const unsigned w = screen_width * scale, h = screen_height * scale;
     std::string temp;
     FILE* f = create_picture(path, temp, error);

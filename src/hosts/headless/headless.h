@@ -27,6 +27,8 @@ void advance_ms(unsigned ms);
 uint64_t now_ms();
 /// Queue a key code now (an extended key is two: 0, then the scan code).
 void push_key(int code);
+/// Move the mouse to picture pixel (x, y) with these buttons held (dos::post_mouse).
+void push_mouse(int x, int y, int buttons);
 /// How many times the program has called kbhit(): its frame number.
 unsigned long kbhit_calls();
 
@@ -41,13 +43,17 @@ void set_idle_hook(IdleHook hook, void* ctx);
 
 /// The frame buffer as it is now: 64,000 palette indices, row by row.
 std::vector<uint8_t> capture_raw();
-/// The same as RGB, scale x scale pixels for each; 320*scale by 200*scale.
-std::vector<uint8_t> capture_rgb(unsigned scale = 1);
-/// Write the frame buffer as a PNG, each pixel scale x scale; returns false (with an
-/// errno-style message in *error, when given) when the file cannot be written. The picture
-/// is written under a temporary name beside path and renamed to it once whole: a write that
-/// fails (a full disk) leaves no file, and an older one by that name as it was.
-bool write_png(const std::string& path, unsigned scale = 1, std::string* error = nullptr);
+/// The same as RGB, scale x scale pixels for each; 320*scale by 200*scale. With_pointer
+/// draws the mouse pointer over it where and when the program shows it (hosts/pointer.h), as
+/// a window would; the frame buffer never holds it.
+std::vector<uint8_t> capture_rgb(unsigned scale = 1, bool with_pointer = false);
+/// Write the frame buffer as a PNG, each pixel scale x scale, the pointer over it when asked
+/// (as capture_rgb); returns false (with an errno-style message in *error, when given) when
+/// the file cannot be written. The picture is written under a temporary name beside path and
+/// renamed to it once whole: a write that fails (a full disk) leaves no file, and an older
+/// one by that name as it was.
+bool write_png(const std::string& path, unsigned scale = 1, std::string* error = nullptr,
+               bool with_pointer = false);
 /// Write the 64,000 palette indices, row by row, whole or not at all as write_png() does;
 /// false (and *error) when the file fails.
 bool write_raw(const std::string& path, std::string* error = nullptr);

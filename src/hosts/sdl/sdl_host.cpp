@@ -5,6 +5,7 @@
 
 #include "hosts/palette_pixels.h"
 #include "hosts/picture.h"
+#include "hosts/pointer.h"
 #include "hosts/real_time_host.h"
 #include "hosts/scaled_picture.h"
 #include "hosts/scan_codes.h"
@@ -93,12 +94,21 @@ constexpr int16_t audio_level = 4000;   // a quarter of full scale: a speaker, n
 constexpr uint64_t frame_us = 14000;    // about 70 pictures a second
 constexpr uint64_t frame_wait_us = 1000000;   // how long a window manager may take to frame
 
+// The pointing device as the window saw it: a picture pixel and the buttons held.
+struct MouseMove {
+    int x, y, buttons;
+    bool move_only;   // the buttons are those of the one before
+};
+constexpr size_t MOUSE_MOVES_LIMIT = 64;   // beyond it, each takes the last one's place
+
 // What the program's thread and the display thread share, under one lock.
 struct Shared {
     std::mutex m;
     std::condition_variable cv;   // keys came, the window closed, or start-up finished
     Picture picture;
     std::vector<int> keys;
+    std::vector<MouseMove> mouse;   // for post_mouse(), in the order they came
+    MousePointer pointer;           // where the program's driver shows its pointer
     bool show = false;            // graphics mode: the window is to be seen
     bool stop = false;            // the display is to close and its thread to end
     bool closed = false;          // the user closed the window
@@ -296,7 +306,12 @@ private:
                     std::memcpy(pal_, s_.picture.pal, sizeof pal_);
                     dirty = true;
                 }
+                if (s_.pointer != pointer_) {
+                    pointer_ = s_.pointer;
+                    dirty = true;
+                }
             }
+            show_system_pointer();
             if (tone_.load(std::memory_order_relaxed) && !audio_tried_) open_audio();
             const uint64_t t = mono_us();
             if (shown && dirty && t >= next_present) {
@@ -330,6 +345,17 @@ private:
             push_keys(k.code, k.count);
             return false;
         }
+        case SDL_MOUSEMOTION: mouse_at(ev.motion.x, ev.motion.y); return false;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            const int bit = ev.button.button == SDL_BUTTON_LEFT     ? MOUSE_LEFT
+                            : ev.button.button == SDL_BUTTON_RIGHT  ? MOUSE_RIGHT
+                            : ev.button.button == SDL_BUTTON_MIDDLE ? MOUSE_MIDDLE
+                                                                    : 0;
+            buttons_ = ev.type == SDL_MOUSEBUTTONDOWN ? buttons_ | bit : buttons_ & ~bit;
+            mouse_at(ev.button.x, ev.button.y);
+            return false;
+        }
         case SDL_TEXTINPUT: {
             int codes[SDL_TEXTINPUTEVENT_TEXT_SIZE];
             int n = 0;
@@ -353,6 +379,53 @@ private:
             s_.keys.insert(s_.keys.end(), codes, codes + n);
         }
         s_.cv.notify_all();
+    }
+
+    // The pointing device at window point (x, y): the picture pixel under it, queued.
+    void mouse_at(int x, int y) {
+        const Point p = mouse_pixel(x, y);
+        {
+            std::lock_guard<std::mutex> lock(s_.m);
+            std::vector<MouseMove>& q = s_.mouse;
+            const MouseMove m{p.x, p.y, buttons_, buttons_ == queued_buttons_};
+            queued_buttons_ = buttons_;
+            // Moves after moves: the latest place is what counts. A press or a release stays
+            // where it happened.
+            if (!q.empty() && ((m.move_only && q.back().move_only) || q.size() >= MOUSE_MOVES_LIMIT))
+                q.back() = m;
+            else
+                q.push_back(m);
+        }
+        show_system_pointer();
+    }
+
+    // The picture pixel under window point (x, y), in the box that present() last drew into
+    // (the window's pixels may be more than its points); notes whether it is one.
+    Point mouse_pixel(int x, int y) {
+        int ww = 0, wh = 0;
+        SDL_GetWindowSize(window_, &ww, &wh);
+        if (ww > 0 && wh > 0 && surface_w_ > 0 && surface_h_ > 0) {
+            x = static_cast<int>(int64_t{x} * surface_w_ / ww);
+            y = static_cast<int>(int64_t{y} * surface_h_ / wh);
+        }
+        const Point p = picture_point(scaled_.box(), x, y);
+        over_picture_ = p.x >= 0 && p.y >= 0 && p.x < static_cast<int>(screen_width) &&
+                        p.y < static_cast<int>(screen_height);
+        return p;
+    }
+
+    // The system's pointer is hidden over the picture while the program shows its own; when
+    // the program first shows it, over where the system's pointer is already.
+    void show_system_pointer() {
+        if (pointer_.shown && !system_pointer_hidden_ && SDL_GetMouseFocus() == window_) {
+            int x = 0, y = 0;
+            SDL_GetMouseState(&x, &y);
+            mouse_pixel(x, y);
+        }
+        const bool hide = pointer_.shown && over_picture_;
+        if (hide == system_pointer_hidden_) return;
+        system_pointer_hidden_ = hide;
+        SDL_ShowCursor(hide ? SDL_DISABLE : SDL_ENABLE);
     }
 
     void set_closed() {
@@ -426,27 +499,48 @@ private:
             }
         }
         const Rect box = fit_picture(area_w_ < win->w ? area_w_ : win->w, area_h_ < win->h ? area_h_ : win->h);
+        surface_w_ = win->w;
+        surface_h_ = win->h;
         const Rect& was = scaled_.box();
         if (box.x != was.x || box.y != was.y || box.w != was.w || box.h != was.h) {
             scaled_.place(box);
             redraw_ = true;
         }
-        Rect parts[change_bands];
+        Rect parts[change_bands + 1];   // and where the pointer was
         int n = 0;
         if (redraw_ || std::memcmp(pal_, on_screen_pal_, sizeof pal_) != 0) parts[n++] = Rect{0, 0, screen_width, screen_height};
         else n = changed_parts(on_screen_, fb_, parts);
+        const bool pointer_moved = pointer_ != pointer_on_screen_;
+        const Rect was_under = pointer_rect(pointer_on_screen_);
+        if (pointer_moved && !redraw_ && was_under.w > 0) parts[n++] = was_under;   // the picture back
         std::memcpy(on_screen_, fb_, sizeof fb_);
         std::memcpy(on_screen_pal_, pal_, sizeof pal_);
-        if (n == 0 && !redraw_) return;
+        pointer_on_screen_ = pointer_;
+        if (n == 0 && !redraw_ && !pointer_moved) return;
 
         const SDL_PixelFormat* f = target->format;
         const PalettePixels px(pal_, PixelFormat{f->Rshift, f->Gshift, f->Bshift});
         if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
         if (redraw_) SDL_FillRect(target, nullptr, SDL_MapRGB(f, 0, 0, 0));   // the bars beside the picture
-        SDL_Rect sent[change_bands];
+        SDL_Rect sent[change_bands + 2];
         for (int i = 0; i < n; i++) {
             const Rect r = scaled_.draw(fb_, px, parts[i], target->pixels, static_cast<size_t>(target->pitch));
             sent[i] = SDL_Rect{r.x, r.y, r.w, r.h};
+        }
+        // The pointer over what was drawn, as a hardware cursor: the frame buffer never holds it.
+        const Rect under = pointer_rect(pointer_);
+        if (under.w > 0) {
+            const uint32_t white = SDL_MapRGB(f, 255, 255, 255), black = SDL_MapRGB(f, 0, 0, 0);
+            each_pointer_pixel(pointer_, [&](int x, int y, bool is_white) {
+                const Rect r = box_part(scaled_.box(), Rect{x, y, 1, 1}, screen_width, screen_height);
+                for (int row = r.y; row < r.y + r.h; row++) {
+                    auto* p = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target->pixels) +
+                                                          static_cast<size_t>(row) * target->pitch);
+                    std::fill(p + r.x, p + r.x + r.w, is_white ? white : black);
+                }
+            });
+            const Rect r = box_part(scaled_.box(), under, screen_width, screen_height);
+            sent[n++] = SDL_Rect{r.x, r.y, r.w, r.h};
         }
         if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
         if (redraw_) {
@@ -477,6 +571,13 @@ private:
     bool redraw_ = true;   // the window's pixels are to be drawn whole: shown, resized, exposed
     int area_w_ = 0, area_h_ = 0;   // the pixels of the window that show, found at a redraw
     ScaledPicture scaled_;
+    MousePointer pointer_;                 // the program's pointer, as last handed over
+    MousePointer pointer_on_screen_;       // and as the window shows it
+    int buttons_ = 0;                      // the mouse buttons held, as MouseButton bits
+    int queued_buttons_ = 0;               // those of the last move queued
+    bool over_picture_ = false;            // the system's pointer is over the picture
+    bool system_pointer_hidden_ = false;
+    int surface_w_ = 0, surface_h_ = 0;    // the window's pixels, at the last picture
 };
 
 // The program's side: pacing, the hand-over of pictures and keys, waits.
@@ -551,8 +652,13 @@ private:
             std::lock_guard<std::mutex> lock(shared_.m);
             if (!shared_.picture.take()) return;
         }
+        wake_display();
+    }
+
+    // The display presents what it was handed now, not at its next look.
+    static void wake_display() {
         SDL_Event wake{};
-        wake.type = SDL_USEREVENT;   // the display presents it now, not at its next look
+        wake.type = SDL_USEREVENT;
         SDL_PushEvent(&wake);
     }
 
@@ -578,10 +684,14 @@ private:
         {
             std::lock_guard<std::mutex> lock(shared_.m);
             keys_.swap(shared_.keys);
+            mouse_.swap(shared_.mouse);
             closed = shared_.closed;
         }
         for (int c : keys_) post_key(c);
         keys_.clear();
+        for (const MouseMove& m : mouse_) post_mouse(m.x, m.y, m.buttons);
+        mouse_.clear();
+        hand_over_pointer();
         if (closed) {
             // Closing the window ends the program: the display is given back first.
             leave();
@@ -589,11 +699,25 @@ private:
         }
     }
 
+    // The display draws the program's pointer where and while its driver says.
+    void hand_over_pointer() {
+        const MousePointer p = mouse_pointer();
+        if (p == pointer_) return;
+        pointer_ = p;
+        {
+            std::lock_guard<std::mutex> lock(shared_.m);
+            shared_.pointer = p;
+        }
+        wake_display();
+    }
+
     Shared shared_;
     std::atomic<unsigned> tone_hz_{0};
     std::unique_ptr<Display> display_;
     std::thread thread_;
     std::vector<int> keys_;
+    std::vector<MouseMove> mouse_;
+    MousePointer pointer_;   // as last handed to the display
 };
 
 }  // namespace

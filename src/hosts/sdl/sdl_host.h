@@ -10,7 +10,10 @@
 /// frame buffer from inside the platform calls (at each refresh when paced, platform/host.h)
 /// and picks up keys, so its loop never waits for the display's drawing. Closing the window
 /// ends the program at once (exit status 0). The host object is never deleted, and an exit
-/// hook closes the window if the program has not.
+/// hook closes the window if the program has not. The mouse's moves and buttons reach the
+/// driver (platform/host.h) as the picture pixel under the pointer, through the picture's
+/// fit; once the program shows its pointer, the host draws it over the picture and hides the
+/// system's pointer there.
 #pragma once
 
 #include "platform/host.h"

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace dos::term {
@@ -361,6 +362,33 @@ void synchronize(std::string& out, size_t start) {
 
 void Painter::invalidate() { last_.all_dirty = true; }
 
+namespace {
+
+Rgb inverse(Rgb c) {
+    const Rgb i{static_cast<uint8_t>(255 - c.r), static_cast<uint8_t>(255 - c.g), static_cast<uint8_t>(255 - c.b)};
+    if (std::abs(i.r - c.r) >= 96 || std::abs(i.g - c.g) >= 96 || std::abs(i.b - c.b) >= 96) return i;
+    const bool light = c.r * 3 + c.g * 6 + c.b >= 128 * 10;
+    return light ? Rgb{0, 0, 0} : Rgb{255, 255, 255};
+}
+
+}  // namespace
+
+TermCell pointer_cell(const TermCell& c) {
+    TermCell p = c;
+    p.fg = inverse(c.fg);
+    p.bg = inverse(c.bg);
+    return p;
+}
+
+void Painter::set_pointer(int x, int y) {
+    const unsigned at = x < 0 || y < 0 || x >= static_cast<int>(cols) || y >= static_cast<int>(rows)
+                            ? no_cell
+                            : static_cast<unsigned>(y) * cols + static_cast<unsigned>(x);
+    if (at == pointer_) return;
+    if (pointer_was_ == no_cell) pointer_was_ = pointer_;
+    pointer_ = at;
+}
+
 bool fit_cells(unsigned w, unsigned h, CellView& v) {
     if (w < cols || h < min_view_rows) return false;
     v.term_w = w;
@@ -435,13 +463,15 @@ void Painter::paint(const uint8_t* fb, const Rgb* pal, const CellView& view, std
     for (unsigned y = first_; y < first_ + view.shown && y < rows; y++) {
         for (unsigned x = 0; x < cols; x++) {
             const size_t off = static_cast<size_t>(8 * y) * screen_width + 6 * x;
-            if (!all) {
+            const unsigned at = y * cols + x;
+            if (!all && at != pointer_ && at != pointer_was_) {
                 bool same = true;
                 for (unsigned r = 0; r < 8 && same; r++)
                     same = std::memcmp(fb + off + r * screen_width, last_.fb.data() + off + r * screen_width, 6) == 0;
                 if (same) continue;
             }
-            const TermCell c = render_cell(fb + off, screen_width, pal, glyphs_, shape_);
+            TermCell c = render_cell(fb + off, screen_width, pal, glyphs_, shape_);
+            if (at == pointer_) c = pointer_cell(c);
             TermCell& s = shown_[y * cols + x];
             if (!last_.all_dirty && c == s) continue;
             s = c;
@@ -470,6 +500,7 @@ void Painter::paint(const uint8_t* fb, const Rgb* pal, const CellView& view, std
         }
     }
     if (words && view.shown < rows) append_hidden_words(view, out);
+    pointer_was_ = no_cell;
     last_.keep(fb, pal);
     synchronize(out, start);
 }

@@ -104,6 +104,11 @@ struct TermCell {
     bool operator!=(const TermCell& o) const { return !(*this == o); }
 };
 
+// How the cell under the mouse pointer shows: its character in the inverse of both its
+// colours, as a text mode's mouse pointer inverts its cell; a colour too near its inverse to
+// be told from it (a mid grey) turns black or white.
+TermCell pointer_cell(const TermCell& c);
+
 // One cell of the picture: px points at its top-left pixel, pitch bytes a row.
 TermCell render_cell(const uint8_t* px, unsigned pitch, const Rgb* pal, const GlyphTable& glyphs,
                      Blocks shape = Blocks::sextants);
@@ -156,6 +161,9 @@ public:
     void paint(const uint8_t* fb, const Rgb* pal, const CellView& view, std::string& out);
     void invalidate();   // the terminal's contents are unknown: the next paint redraws all
     unsigned first_row() const { return first_; }   // the screen row at the top of the view
+    // The mouse pointer over screen cell (x, y), drawn as pointer_cell() of it, never in
+    // the frame buffer; x < 0: none. The next paint moves it.
+    void set_pointer(int x, int y);
 
 private:
     void append_colour(std::string& out, bool fg, Rgb c);
@@ -169,6 +177,9 @@ private:
     std::vector<TermCell> shown_;
     LastPicture last_;
     unsigned first_ = 0;   // the screen row at the top of the view
+    static constexpr unsigned no_cell = ~0u;
+    unsigned pointer_ = no_cell;        // the pointer's cell, y * cols + x
+    unsigned pointer_was_ = no_cell;    // where it was at the last paint, to draw again
 };
 
 }  // namespace dos::term

@@ -9,8 +9,10 @@
 #include "hosts/term/term_cells.h"
 #include "hosts/term/term_detect.h"
 #include "hosts/term/term_keys.h"
+#include "hosts/term/term_mouse.h"
 #include "hosts/term/term_pixels.h"
 #include "platform/dos.h"
+#include "platform/mouse.h"
 
 #include <atomic>
 #include <cerrno>
@@ -42,6 +44,7 @@ std::atomic<int> g_taken{0};     // the terminal is in our mode
 std::atomic<int> g_writing{0};   // the painter is inside a write to the terminal
 std::atomic<int> g_winch{0};     // the terminal was resized
 std::atomic<int> g_resumed{0};   // continued after a suspend that gave the terminal back
+std::atomic<int> g_mouse{0};     // the terminal's mouse reports are on
 std::atomic<int> g_open{0};      // what the painter's output leaves open there (Open bits)
 std::atomic<int> g_behind{0};    // the terminal lags: the painter's writes wait for it
 int g_may_be_open = open_sync | open_string;   // what a cut can leave open; set before g_taken
@@ -161,7 +164,15 @@ void give_back(int when = TCSADRAIN) {   // async-signal-safe, and safe to repea
     for (Open bit : closing_order)
         if (open & bit) write_all(closer(bit), std::strlen(closer(bit)));
     write_all(g_images_off, g_images_off_n);
+    // The mouse's reports off; the ones already on their way are dropped with what else is
+    // typed ahead, since the shell would read them as typed.
+    const bool mouse = g_mouse.exchange(0);
+    if (mouse) write_all(mouse_off_seq, sizeof mouse_off_seq - 1);
     write_all(leave_seq, sizeof leave_seq - 1);
+    if (mouse && when != TCSAFLUSH) {
+        tcdrain(out_fd);
+        when = TCSAFLUSH;
+    }
     if (when == TCSAFLUSH) drop_input_until_quiet();
     tcsetattr(in_fd, when, &g_saved);
     errno = saved_errno;
@@ -366,6 +377,7 @@ private:
         g_open.store(0);
         g_taken.store(1);
         write_all(enter_seq, sizeof enter_seq - 1);
+        if (mouse_wanted_) mouse_on();
         g_winch.store(1);   // place the picture and draw it whole
         hand_over(true);
     }
@@ -400,12 +412,59 @@ private:
         ppoll(&pf, 1, &ts, nullptr);
     }
 
-    // Back from a suspend; the keyboard.
+    // Back from a suspend; the keyboard and the mouse.
     void update(uint64_t, bool) override {
         if (g_resumed.exchange(0) && graphics()) take();
+        follow_pointer();
         if (g_taken.load()) read_keys(clock_.ms());
         // A resized terminal is drawn again even while the picture stands still.
         if (g_winch.load() && g_taken.load()) hand_over(true);
+    }
+
+    // The terminal's mouse reports go on once the program resets the mouse (and stay on while
+    // the terminal is ours, taken again after a suspend); the pointer it shows goes to the
+    // painter, drawn at the next picture.
+    void follow_pointer() {
+        const MousePointer p = mouse_pointer();
+        if (p.reset && !mouse_wanted_) {
+            mouse_wanted_ = true;
+            const SignalsHeld held;   // on, and known to be on for the give-back, at once
+            std::lock_guard<std::mutex> out(out_m_);
+            if (g_taken.load()) mouse_on();
+        }
+        if (p == pointer_) return;
+        pointer_ = p;
+        {
+            std::lock_guard<std::mutex> lock(m_);
+            shared_pointer_ = p;
+        }
+        if (g_taken.load()) hand_over(true);
+    }
+
+    // With out_m_ held and the signals blocked. Known on before a byte of it goes out, so
+    // that whatever ends the program from here switches the reports off again.
+    void mouse_on() {
+        g_mouse.store(1);
+        if (pixels_) write_all(mouse_on_pixels_seq, sizeof mouse_on_pixels_seq - 1);
+        else write_all(mouse_on_seq, sizeof mouse_on_seq - 1);
+        decoder_.mouse_on();
+    }
+
+    // The mouse's reports read so far, to the driver: in picture pixels, through the picture's
+    // place as the painter last drew it.
+    void post_mouse_reports() {
+        std::vector<MouseEvent>& events = decoder_.mouse();
+        if (events.empty()) return;
+        MouseMap map;
+        {
+            std::lock_guard<std::mutex> lock(m_);
+            map = map_;
+        }
+        for (const MouseEvent& e : events) {
+            const Point p = picture_point(map, e);
+            post_mouse(p.x, p.y, e.buttons);
+        }
+        events.clear();
     }
 
     // The painter only reads the picture's copy: comparing needs no lock.
@@ -439,6 +498,7 @@ private:
         }
         if (n <= 0 && hung_up(n)) end_of_input();
         decoder_.tick(now_ms, codes_);
+        post_mouse_reports();
         // Room for two codes each time, so that an extended key's scan code follows its 0.
         size_t i = 0;
         for (; i < codes_.size() && keys_queued() + 2 <= key_queue_limit; i++) post_key(codes_[i]);
@@ -489,6 +549,7 @@ private:
             seen = picture_.seq;
             std::memcpy(paint_fb_, picture_.fb, frame_bytes);
             std::memcpy(paint_pal_, picture_.pal, sizeof paint_pal_);
+            paint_pointer_ = shared_pointer_;
             lock.unlock();
             retry = !paint();
             lock.lock();
@@ -525,11 +586,29 @@ private:
             out_.clear();
             cuts_.clear();
         }
+        // The pointer over the painter's copy, as a hardware cursor: the frame buffer never holds it.
+        if (shown_ == Shown::pixels) draw_pointer(paint_fb_, paint_pal_, paint_pointer_);
+        else if (paint_pointer_.shown) painter_->set_pointer(paint_pointer_.x / 6, paint_pointer_.y / 8);
+        else painter_->set_pointer(-1, -1);
         if (shown_ == Shown::pixels) pixels_->paint(paint_fb_, paint_pal_, layout_, out_, cuts_);
         else painter_->paint(paint_fb_, paint_pal_, view_, out_);
+        publish_map();
         // A frame cut short by a give-back is drawn whole when the terminal is taken again.
         write_frame();
         return true;
+    }
+
+    // Where the picture is now, for the mouse's reports.
+    void publish_map() {
+        MouseMap m;
+        m.pixels = shown_ == Shown::pixels;
+        m.view = view_;
+        m.first_row = painter_->first_row();
+        m.layout = layout_;
+        m.cell_w = cell_w_;
+        m.cell_h = cell_h_;
+        std::lock_guard<std::mutex> lock(m_);
+        map_ = m;
     }
 
     // Writes out_ in pieces of at most piece_bytes, each ending at one of cuts_ where one
@@ -590,6 +669,8 @@ private:
     Picture picture_;
     bool stop_ = false;
     std::thread thread_;
+    MousePointer shared_pointer_;   // the pointer the program's driver shows
+    MouseMap map_;                  // where the painter last drew the picture
 
     // The terminal's output: the painter's frames and the program's take-over and give-back
     // go one at a time.
@@ -608,6 +689,10 @@ private:
     CellView view_;
     unsigned cell_w_ = 0, cell_h_ = 0;   // in pixels
     std::string typed_;                  // keys typed while the terminal was asked
+    MousePointer paint_pointer_;         // the painter's copy of the pointer
+    // The program's thread's.
+    bool mouse_wanted_ = false;          // the program has reset the mouse: reports on
+    MousePointer pointer_;               // as last handed to the painter
     TermCaps caps_;                      // what terminfo says the terminal can do
 };
 

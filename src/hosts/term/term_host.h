@@ -21,6 +21,14 @@
 /// the host's own, from a copy of the frame buffer handed over at each display refresh, so a
 /// slow terminal never slows the program. The host object is never deleted
 /// (hosts/real_time_host.h).
+///
+/// The mouse (term_mouse.h): once the program resets it, and while the terminal is ours, the
+/// terminal reports every press, release and move in the SGR form (in pixels, SGR-pixels,
+/// where the picture is pixels and the terminal says it has them); the reports go to the
+/// driver as the picture pixel under them, through the cells' view or the picture's fit. The
+/// pointer shows as its cell inverted, or as the arrow drawn into the painter's copy of the
+/// picture. Every way out that gives the terminal back switches the reports off, a suspend
+/// until the program is continued. A program that never resets the mouse sends none of it.
 #pragma once
 
 #include "platform/host.h"

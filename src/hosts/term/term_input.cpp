@@ -53,7 +53,15 @@ Token scan_utf8(Span s, bool give_up) {
     return token(Kind::character, s, need, u);
 }
 
-Token scan_csi(Span s, size_t longest, bool give_up, InputScanner::Skip& skip) {
+// The old form of a mouse report: ESC [ M and three bytes, whatever they are.
+Token scan_old_mouse(Span s, bool give_up) {
+    constexpr size_t length = 6;
+    if (s.n < length) return give_up ? token(Kind::dropped, s, s.n) : cut(Kind::csi, s);
+    return token(Kind::csi, s, length, 'M');
+}
+
+Token scan_csi(Span s, size_t longest, bool give_up, InputScanner::Skip& skip, bool mouse) {
+    if (mouse && s.n >= 3 && s.at(2) == 'M') return scan_old_mouse(s, give_up);
     size_t j = 2;
     if (j < s.n && s.at(j) == '[') j++;   // the console's ESC [ [ A (F1)
     while (j < s.n && parameter_byte(s.at(j))) j++;
@@ -107,10 +115,10 @@ const char* string_first(Byte introducer) {
     return nullptr;
 }
 
-Token scan_escape(Span s, size_t longest, bool give_up, InputScanner::Skip& skip) {
+Token scan_escape(Span s, size_t longest, bool give_up, InputScanner::Skip& skip, bool mouse) {
     if (s.n == 1) return give_up ? token(Kind::escape, s, 1) : cut(Kind::escape, s);
     const Byte second = s.at(1);
-    if (second == '[') return scan_csi(s, longest, give_up, skip);
+    if (second == '[') return scan_csi(s, longest, give_up, skip, mouse);
     if (second == 'O') return scan_ss3(s, give_up);
     if (const char* first = string_first(second)) {
         if (s.n == 2) return give_up ? ended_early(s, 2) : cut(Kind::escape, s);
@@ -138,7 +146,52 @@ size_t skipped(Span s, InputScanner::Skip& skip, bool give_up) {
     return s.n - (s.n > 0 && s.at(s.n - 1) == 0x1B && !give_up ? 1 : 0);
 }
 
+// Up to max decimal digits at p, a number; false when there are none or more.
+bool read_number(std::string_view s, size_t& at, int& n, size_t max_digits) {
+    const size_t from = at;
+    n = 0;
+    while (at < s.size() && s[at] >= '0' && s[at] <= '9' && at - from < max_digits) n = n * 10 + (s[at++] - '0');
+    return at > from && (at == s.size() || s[at] < '0' || s[at] > '9');
+}
+
 }  // namespace
+
+bool read_mouse_report(const Token& t, MouseReport& out) {
+    if (t.kind != Kind::csi || (t.code != 'M' && t.code != 'm')) return false;
+    int b = 0, x = 0, y = 0;
+    bool release = t.code == 'm';
+    if (t.code == 'M' && t.params.empty() && t.bytes.size() == 6) {   // the old form
+        b = static_cast<Byte>(t.bytes[3]) - 32;
+        x = static_cast<Byte>(t.bytes[4]) - 32;
+        y = static_cast<Byte>(t.bytes[5]) - 32;
+        if (b < 0) return false;
+        release = (b & (3 | 32 | 64 | 128)) == 3;   // a release of whichever button
+    } else {
+        if (t.marker() != '<') return false;
+        const std::string_view p = t.params;
+        size_t at = 1;
+        if (!read_number(p, at, b, 3) || b > 255 || at >= p.size() || p[at++] != ';') return false;
+        if (!read_number(p, at, x, 5) || at >= p.size() || p[at++] != ';') return false;
+        if (!read_number(p, at, y, 5) || at != p.size()) return false;
+    }
+    MouseReport r;
+    r.modifiers = (b >> 2) & 7;
+    r.x = x > 0 ? x - 1 : 0;
+    r.y = y > 0 ? y - 1 : 0;
+    const int low = b & 3;
+    using Action = MouseReport::Action;
+    if (b & (64 | 128)) {
+        r.action = Action::other;
+    } else if (b & 32) {
+        r.action = Action::move;
+        r.button = low == 3 ? -1 : low;
+    } else {
+        r.action = release ? Action::release : low == 3 ? Action::move : Action::press;
+        r.button = low == 3 ? -1 : low;
+    }
+    out = r;
+    return true;
+}
 
 void InputScanner::add(const char* bytes, size_t n) {
     buf_.erase(0, pos_);
@@ -155,7 +208,7 @@ Token InputScanner::scan(bool give_up, Skip& skip) const {
         if (skip != Skip::none && s.n > 0) return cut(Kind::dropped, s);   // a last ESC
     }
     if (s.n == 0) return Token{};
-    if (s.at(0) == 0x1B) return scan_escape(s, longest_, give_up, skip);
+    if (s.at(0) == 0x1B) return scan_escape(s, longest_, give_up, skip, mouse_);
     return scan_utf8(s, give_up);
 }
 

@@ -6,7 +6,9 @@
 //   escape     ESC alone, or before a byte that begins no sequence of its (Alt+key): that
 //              byte is read on its own after it
 //   csi        ESC [, the parameter bytes 0x20-0x3F (a private marker < = > ? first, if any),
-//              a final byte 0x40-0x7E; also the console's ESC [ [ final
+//              a final byte 0x40-0x7E; also the console's ESC [ [ final; and, once the
+//              scanner is told that mouse reports may come, the old form of a report,
+//              ESC [ M and three bytes of any value (no parameters, final M)
 //   ss3        ESC O and one byte 0x20-0x7E
 //   string     ESC and an introducer (APC _, DCS P, OSC ]), a body, then ST (ESC \) or BEL.
 //              Alt with the introducer's key sends the same two bytes, so they begin a string
@@ -57,16 +59,36 @@ struct StringLead {
 };
 inline constexpr StringLead string_leads[] = {{'_', "G"}, {'P', "0123456789>!"}, {']', "0123456789"}};
 
+// A mouse report in the SGR form, CSI < b ; x ; y M (a press, or a move) or m (a release).
+// In b: bits 0-1 the button (0 left, 1 middle, 2 right; 3 none, in a move), bits 2-4 the
+// modifiers held (4 shift, 8 alt, 16 ctrl), bit 5 a move, bit 6 the wheel (64 up, 65 down,
+// 66 and 67 sideways), bit 7 the buttons beyond (128-131). x and y count from 1, in cells,
+// or in pixels where the terminal reports them so (SGR-pixels). A terminal without the SGR
+// form sends the old one, CSI M and b, x and y as bytes of 32 more; a release there says no
+// button (3).
+struct MouseReport {
+    enum class Action : uint8_t { press, release, move, other };   // other: the wheel, buttons beyond
+    Action action = Action::move;
+    int button = -1;    // press, release, move: 0 left, 1 middle, 2 right; -1 none
+    int modifiers = 0;  // bits: 1 shift, 2 alt, 4 ctrl
+    int x = 0, y = 0;   // from 0: one less than reported
+};
+// The report a csi token is; false for any other (and for a malformed one).
+bool read_mouse_report(const Token& t, MouseReport& out);
+
 class InputScanner {
 public:
     enum class Skip : uint8_t { none, csi, string };   // inside a sequence too long to read
-    // The longest escape sequences read, in bytes: a key's, and a reply's (a terminal's
-    // device attributes list its features). Longer ones are dropped.
-    static constexpr size_t key_sequence = 16, reply_sequence = 128;
+    // The longest escape sequences read, in bytes: a key's or a mouse report's (one in
+    // pixels of a large screen, CSI < 127 ; 12345 ; 12345 M, is 19), and a reply's (a
+    // terminal's device attributes list its features). Longer ones are dropped.
+    static constexpr size_t key_sequence = 24, reply_sequence = 128;
     static constexpr size_t max_string = 4096;   // the longest string read
 
     explicit InputScanner(size_t longest = key_sequence) : longest_(longest) {}
     void set_longest(size_t longest) { longest_ = longest; }
+    // Mouse reports may come: ESC [ M takes the three bytes after it.
+    void set_mouse(bool on) { mouse_ = on; }
 
     void add(const char* bytes, size_t n);
     // The next token, taken out of what was added; kind none when nothing is left. A cut
@@ -85,6 +107,7 @@ private:
     std::string buf_;
     size_t pos_ = 0;
     size_t longest_;
+    bool mouse_ = false;
     Skip skip_ = Skip::none;
 };
 

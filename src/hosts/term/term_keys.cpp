@@ -3,6 +3,7 @@
 
 #include "hosts/scan_codes.h"
 #include "hosts/term/term_cells.h"
+#include "platform/mouse.h"
 
 #include <string_view>
 
@@ -87,8 +88,8 @@ void csi_key(const Token& t, std::vector<int>& out) {
     if (marker == '[') {
         if (f >= 'A' && f <= 'E') key = F1 + (f - 'A');
     } else if (marker) {
-        // A report of the terminal's (colour registers, device attributes), never a key.
-        // A mouse report (CSI < b ; x ; y M or m) is one more case here.
+        // A report of the terminal's (colour registers, device attributes, the mouse's:
+        // KeyDecoder::take_mouse()), never a key.
     } else if (f == '~') {
         key = tilde_key(first_number(t.params));
     } else {
@@ -156,8 +157,35 @@ unsigned KeyDecoder::wait_ms() const {
     return esc_timeout_ms;
 }
 
+// A mouse report, or the answer to whether SGR-pixels is on: true when t was one.
+bool KeyDecoder::take_mouse(const Token& t) {
+    if (t.kind != Token::Kind::csi) return false;
+    if (t.marker() == '?' && t.code == 'y' && t.params.substr(0, 6) == "?1016;") {   // DECRQM: 1 set, 3 set for good
+        mouse_pixels_ = t.params == "?1016;1$" || t.params == "?1016;3$";
+        return true;
+    }
+    MouseReport r;
+    if (!read_mouse_report(t, r)) return false;
+    static constexpr int bit[3] = {MOUSE_LEFT, MOUSE_MIDDLE, MOUSE_RIGHT};   // SGR's 0 1 2
+    using Action = MouseReport::Action;
+    if (r.action == Action::press) mouse_buttons_ |= bit[r.button];
+    else if (r.action == Action::release) mouse_buttons_ = r.button < 0 ? 0 : mouse_buttons_ & ~bit[r.button];
+    // A move says a button it holds (a press missed), or none at all (a release missed,
+    // outside the window, say).
+    else if (r.action == Action::move) mouse_buttons_ = r.button < 0 ? 0 : mouse_buttons_ | bit[r.button];
+    MouseEvent e;
+    e.x = r.x;
+    e.y = r.y;
+    e.pixels = mouse_pixels_;
+    e.buttons = mouse_buttons_;
+    e.modifiers = r.modifiers;
+    mouse_.push_back(e);
+    return true;
+}
+
 void KeyDecoder::drain(std::vector<int>& out, bool give_up) {
     for (Token t = scanner_.next(give_up); t.kind != Token::Kind::none && !t.cut; t = scanner_.next(give_up)) {
+        if (take_mouse(t)) continue;
         if (expecting() && take_reply(t, late_)) {
             if (late_.answered) {   // the last of them has come
                 expect_until_ms_ = 0;

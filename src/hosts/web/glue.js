@@ -1,6 +1,7 @@
 // The page's side of the web host (linked in front of the program with --pre-js): the canvas,
-// the keyboard's events (the host makes them DOS key codes), the speaker as a square-wave
-// oscillator, and the yields that let the browser run while the program's loop keeps going.
+// the keyboard's events (the host makes them DOS key codes), the pointer's (a mouse, a pen, a
+// finger), the speaker as a square-wave oscillator, and the yields that let the browser run
+// while the program's loop keeps going.
 Module.zav = (function () {
   'use strict';
   const W = 320, H = 200;
@@ -125,6 +126,54 @@ Module.zav = (function () {
   }
   function tone(hz) { toneHz = hz; applyTone(); }
 
+  // The pointing device, once the program has reset the mouse (pointer() from the host): the
+  // primary pointer's events on the canvas, taken back through the canvas's scaling to the
+  // picture pixel under it (beyond 0-319, 0-199 outside the canvas, where a captured drag
+  // goes on), with the buttons held (PointerEvent's bits are the driver's: 1 left or a touch,
+  // 2 right, 4 middle). Moves after moves keep only the latest; presses and releases stay
+  // where they happened. The host takes them with takeMouse().
+  const mouse = [];          // [x, y, buttons, moveOnly]
+  const mouseLimit = 64;     // beyond it, each takes the last one's place
+  let mouseOn = false, lastButtons = 0;
+  function pointerEvent(e) {
+    if (!mouseOn || !e.isPrimary) return;
+    const r = canvas.getBoundingClientRect();
+    if (r.width <= 0 || r.height <= 0) return;
+    const clamp = (v, hi) => Math.max(-1, Math.min(hi, v));
+    const x = clamp(Math.floor((e.clientX - r.left) * W / r.width), W);
+    const y = clamp(Math.floor((e.clientY - r.top) * H / r.height), H);
+    const buttons = e.type === 'pointercancel' ? 0 : e.buttons & 7;
+    const m = [x, y, buttons, buttons === lastButtons];
+    lastButtons = buttons;
+    const last = mouse[mouse.length - 1];
+    if (last && ((m[3] && last[3]) || mouse.length >= mouseLimit)) mouse[mouse.length - 1] = m;
+    else mouse.push(m);
+    if (e.type === 'pointerdown') {
+      try { canvas.setPointerCapture(e.pointerId); } catch (err) { /* a pointer already gone */ }
+      canvas.focus();
+    }
+    e.preventDefault();
+  }
+  for (const type of ['pointerdown', 'pointermove', 'pointerup', 'pointercancel'])
+    canvas.addEventListener(type, pointerEvent);
+  canvas.addEventListener('contextmenu', (e) => { if (mouseOn) e.preventDefault(); });
+  // What the host says of the program's mouse: reset (the canvas takes the pointer, no
+  // touch scrolls or zooms the page over it) and shown (the system's pointer hidden over the
+  // canvas, where the host draws the program's own).
+  function pointer(reset, shown) {
+    if (reset && !mouseOn) {
+      mouseOn = true;
+      canvas.style.touchAction = 'none';
+    }
+    canvas.style.cursor = shown ? 'none' : '';
+  }
+  // The next event packed for the host: x + 1 and y + 1 in 10 bits each, the buttons above
+  // them; -1 when there is none.
+  function takeMouse() {
+    const m = mouse.shift();
+    return m ? (m[0] + 1) | (m[1] + 1) << 10 | m[2] << 20 : -1;
+  }
+
   window.addEventListener('keydown', (e) => {
     if (e.altKey || e.metaKey || status.ended) return;
     const codes = dosCodes(e);
@@ -155,6 +204,7 @@ Module.zav = (function () {
 
   return {
     status, present, yieldNow, nextFrame, unpaced, sleep, waitKey, tone, mode, state, palette, post, keyboard,
+    pointer, takeMouse,
     takeKey: () => (keys.length ? keys.shift() : -1),
   };
 })();

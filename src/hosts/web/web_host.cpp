@@ -4,14 +4,17 @@
 // inside the platform calls: service() yields once about 14 ms have passed since the last
 // yield (never on every pass, which would cap the loop at the browser's task rate), and
 // wait_ms()/wait_key() yield until their time is up or a key arrives. Each yield presents
-// the frame buffer first and collects the keys typed meanwhile. Paced (unless the page's
+// the frame buffer first and collects the keys typed and the pointer's moves meanwhile. Paced (unless the page's
 // address has ?unpaced), a key poll that follows a pass which changed the picture presents
 // it and waits for the browser's next frame: one picture a display refresh. The page's side of it (the
 // canvas, the keyboard's events, the speaker's oscillator, the yields themselves) lives in
 // glue.js, reached through the zav_* imports below; it asks zav_key() for each key's codes.
+// The program's mouse pointer is drawn into the host's copy of the picture (never the frame
+// buffer), as a hardware cursor, while its driver shows it.
 #include "hosts/clock_pacer.h"
 #include "hosts/palette_pixels.h"
 #include "hosts/picture.h"
+#include "hosts/pointer.h"
 #include "hosts/web/key_names.h"
 #include "platform/dos.h"
 #include "platform/host.h"
@@ -31,6 +34,8 @@ EM_JS(void, zav_mode, (unsigned mode), { Module.zav.mode(mode); });
 EM_JS(void, zav_state, (int waiting_key), { Module.zav.state(waiting_key); });
 EM_JS(void, zav_keyboard, (char* name, unsigned size), { Module.zav.keyboard(name, size); });
 EM_JS(int, zav_unpaced, (), { return Module.zav.unpaced() ? 1 : 0; });
+EM_JS(int, zav_take_mouse, (), { return Module.zav.takeMouse(); });
+EM_JS(void, zav_pointer, (int reset, int shown), { Module.zav.pointer(reset, shown); });
 EM_ASYNC_JS(void, zav_yield, (), { await Module.zav.yieldNow(); });
 EM_ASYNC_JS(void, zav_sleep, (unsigned ms), { await Module.zav.sleep(ms); });
 EM_ASYNC_JS(void, zav_wait_key, (unsigned ms), { await Module.zav.waitKey(ms); });
@@ -114,13 +119,19 @@ private:
         shown_.take(true);
         const dos::Rgb* pal = dos::palette();
         dos::PalettePixels(pal, dos::rgba_bytes).frame(dos::video_memory(), rgba_, dos::screen_width * 4);
+        dos::each_pointer_pixel(dos::mouse_pointer(), [&](int x, int y, bool white) {
+            rgba_[y * dos::screen_width + x] = white ? 0xFFFFFFFFu : 0xFF000000u;   // R G B A in memory
+        });
         zav_present(reinterpret_cast<const uint8_t*>(rgba_), reinterpret_cast<const uint8_t*>(pal),
                     passes_);
     }
 
     void after_yield() {
         for (int code; (code = zav_take_key()) >= 0;) dos::post_key(code);
-        last_yield_ = emscripten_get_now();
+        for (int m; (m = zav_take_mouse()) >= 0;) dos::post_mouse((m & 0x3FF) - 1, (m >> 10 & 0x3FF) - 1, m >> 20);
+        const dos::MousePointer p = dos::mouse_pointer();
+        if (p.reset != pointer_.reset || p.shown != pointer_.shown) zav_pointer(p.reset, p.shown);
+        pointer_ = p;        last_yield_ = emscripten_get_now();
         clock_.saw(dos::mono_us());
     }
 
@@ -137,6 +148,7 @@ private:
     unsigned passes_ = 0;
     unsigned tone_hz_ = 0;
     dos::Picture shown_;   // what the canvas shows: a pass that changes it waits for a frame
+    dos::MousePointer pointer_;   // the program's pointer, as the page was last told
     uint32_t rgba_[dos::frame_bytes];
 };
 
