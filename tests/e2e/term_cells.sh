@@ -42,7 +42,8 @@ frames=$(for n in $(seq 1 24); do printf '%s ' "$tmp/$n.raw"; done)
 
 cat >"$tmp/run.sh" <<EOS
 cd '$bin' && ./zavdemo 2>'$tmp/stderr'
-echo \$? >'$tmp/status'
+echo \$? >'$tmp/status.new'
+mv '$tmp/status.new' '$tmp/status'   # whole when it appears
 EOS
 tm new-session -d -s e2e -x 80 -y 24 "env -u ZAV_TERM_GRAPHICS -u ZAV_HOST -u DISPLAY TERM=tmux-256color COLORTERM=truecolor sh '$tmp/run.sh'" ||
   fail "tmux could not start"

@@ -63,7 +63,8 @@ bg=ff00ff
 cat >"$tmp/run.sh" <<EOS
 cd '$bin'
 env -u DISPLAY ZAV_TERM_GRAPHICS='${ZAV_E2E_GRAPHICS-}' ./zavdemo 2>'$tmp/stderr'
-echo \$? >'$tmp/status'
+echo \$? >'$tmp/status.new'
+mv '$tmp/status.new' '$tmp/status'   # whole when it appears
 sleep 30
 EOS
 # Room for the picture at scale 2 (640x480): xterm 110x40 cells of the 6x13 font; kitty
