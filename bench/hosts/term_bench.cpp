@@ -4,6 +4,7 @@
 // picture takes are the counter "bytes".
 #include "display/vga.h"
 #include "hosts/term/term_cells.h"
+#include "hosts/term/term_detect.h"
 #include "hosts/term/term_pixels.h"
 #include "manager/winmgr.h"
 #include "pixel/plgwin.h"
@@ -46,7 +47,7 @@ Scene& scene() {
 // 100 x 40 cells of 10 x 20 pixels: the picture at scale 3, 960 x 720.
 PixelLayout layout() {
     PixelLayout at;
-    fit_pixels(100, 40, 10, 20, largest_graphic(PixelProtocol::kitty, 0, 0), at);
+    fit_pixels(100, 40, 10, 20, largest_graphic(*find_protocol("kitty"), 0, 0), at);
     return at;
 }
 
@@ -68,10 +69,10 @@ void time_paints(benchmark::State& state, Scene& s, Painter& painter, bool whole
     state.counters["bytes"] = benchmark::Counter(static_cast<double>(bytes) / static_cast<double>(state.iterations()));
 }
 
-void pixels(benchmark::State& state, PixelProtocol p, bool whole) {
+void pixels(benchmark::State& state, const char* protocol, bool whole) {
     Scene& s = scene();
     if (!s.ok) return state.SkipWithError("model file missing");
-    PixelPainter painter(p);
+    PixelPainter painter(*find_protocol(protocol));
     const PixelLayout at = layout();
     std::vector<Cut> cuts;
     time_paints(state, s, painter, whole, [&](std::string& out) {
@@ -92,10 +93,10 @@ void cells(benchmark::State& state, bool whole) {
     });
 }
 
-void BM_Sixel_Whole(benchmark::State& s) { pixels(s, PixelProtocol::sixel, true); }
-void BM_Sixel_Changed(benchmark::State& s) { pixels(s, PixelProtocol::sixel, false); }
-void BM_Kitty_Whole(benchmark::State& s) { pixels(s, PixelProtocol::kitty, true); }
-void BM_Kitty_Changed(benchmark::State& s) { pixels(s, PixelProtocol::kitty, false); }
+void BM_Sixel_Whole(benchmark::State& s) { pixels(s, "sixel", true); }
+void BM_Sixel_Changed(benchmark::State& s) { pixels(s, "sixel", false); }
+void BM_Kitty_Whole(benchmark::State& s) { pixels(s, "kitty", true); }
+void BM_Kitty_Changed(benchmark::State& s) { pixels(s, "kitty", false); }
 void BM_Sextants_Whole(benchmark::State& s) { cells(s, true); }
 void BM_Sextants_Cells(benchmark::State& s) { cells(s, false); }
 BENCHMARK(BM_Sixel_Whole)->Unit(benchmark::kMicrosecond);

@@ -101,10 +101,59 @@ __attribute__((always_inline)) inline V next_cells(const LifeRows& r, unsigned x
     return seven ^ (next & six);
 }
 
+// The column sums of row y's three rows into r.sum, making the "alive" row of the one below
+// (r.below) on the way; the two frame columns by the visited rule: above and to the left
+// count 0 as well.
+template <typename V>
+__attribute__((always_inline)) inline void column_sums(const unsigned char* store_px, unsigned xp, unsigned y,
+                                                       LifeRows& r) {
+    constexpr unsigned W = sizeof(V);
+    const unsigned last = xp - 1;
+    const unsigned char* up = store_px + (y - 1) * xp;
+    const unsigned char* row = store_px + y * xp;
+    const unsigned char* down = row + xp;
+    if (xp >= W) {
+        const V one = V{} + 1;
+        for (unsigned x = 0;; x += W) {
+            if (x + W > xp) x = xp - W;
+            const V b = (V)(load<V>(down + x) == one) & one;
+            store<V>(r.below + x, b);
+            store<V>(r.sum + x, load<V>(r.above + x) + load<V>(r.own + x) + b);
+            if (x + W == xp) break;
+        }
+    } else {
+        for (unsigned x = 0; x < xp; x++) {
+            r.below[x] = static_cast<uint8_t>(was_alive(down[x]));
+            r.sum[x] = static_cast<uint8_t>(r.above[x] + r.own[x] + r.below[x]);
+        }
+    }
+    r.sum[0] = static_cast<uint8_t>(alive_or_dying(up[0]) + alive_or_dying(row[0]) +
+                                    was_alive(down[0]));
+    r.sum[last] = static_cast<uint8_t>(alive_or_dying(up[last]) + was_alive(row[last]) +
+                                       was_alive(down[last]));
+}
+
+// Interior cells 1 .. xp - 2 of row, straight into the store (its old values are in r.own
+// now), the last vector again ending where the interior ends.
+template <typename V>
+__attribute__((always_inline)) inline void next_row(unsigned char* row, unsigned xp, const LifeRows& r) {
+    constexpr unsigned W = sizeof(V);
+    const unsigned last = xp - 1;
+    if (xp - 2 >= W) {
+        for (unsigned x = 1;; x += W) {
+            if (x + W > last) x = last - W;
+            store<V>(row + x, next_cells<V>(r, x));
+            if (x + W == last) break;
+        }
+    } else {
+        for (unsigned x = 1; x < last; x += W) store<V>(r.out + x, next_cells<V>(r, x));
+        std::memcpy(row + 1, r.out + 1, xp - 2);
+    }
+}
+
 template <typename V>
 __attribute__((always_inline)) inline void generation(unsigned char* store_px, unsigned xp,
                                                       unsigned yp, LifeRows& r) {
-    constexpr unsigned W = sizeof(V);
     const unsigned last = xp - 1;
 
     // Row 0 is frame only and is seen from below: the visited rule for all of it.
@@ -112,44 +161,8 @@ __attribute__((always_inline)) inline void generation(unsigned char* store_px, u
     alive_row<V>(r.own, store_px + xp, xp);
 
     for (unsigned y = 1; y + 1 < yp; y++) {
-        const unsigned char* up = store_px + (y - 1) * xp;
-        unsigned char* row = store_px + y * xp;
-        const unsigned char* down = row + xp;
-        // Column sums of the three rows, making the "alive" row of the one below on the way.
-        if (xp >= W) {
-            const V one = V{} + 1;
-            for (unsigned x = 0;; x += W) {
-                if (x + W > xp) x = xp - W;
-                const V b = (V)(load<V>(down + x) == one) & one;
-                store<V>(r.below + x, b);
-                store<V>(r.sum + x, load<V>(r.above + x) + load<V>(r.own + x) + b);
-                if (x + W == xp) break;
-            }
-        } else {
-            for (unsigned x = 0; x < xp; x++) {
-                r.below[x] = static_cast<uint8_t>(was_alive(down[x]));
-                r.sum[x] = static_cast<uint8_t>(r.above[x] + r.own[x] + r.below[x]);
-            }
-        }
-        // The two frame columns: above and to the left count 0 as well.
-        r.sum[0] = static_cast<uint8_t>(alive_or_dying(up[0]) + alive_or_dying(row[0]) +
-                                        was_alive(down[0]));
-        r.sum[last] = static_cast<uint8_t>(alive_or_dying(up[last]) + was_alive(row[last]) +
-                                           was_alive(down[last]));
-
-        // Interior cells 1 .. last - 1, straight into the store (its old values are in
-        // r.own now), the last vector again ending where the interior ends.
-        if (xp - 2 >= W) {
-            for (unsigned x = 1;; x += W) {
-                if (x + W > last) x = last - W;
-                store<V>(row + x, next_cells<V>(r, x));
-                if (x + W == last) break;
-            }
-        } else {
-            for (unsigned x = 1; x < last; x += W) store<V>(r.out + x, next_cells<V>(r, x));
-            std::memcpy(row + 1, r.out + 1, xp - 2);
-        }
-
+        column_sums<V>(store_px, xp, y, r);
+        next_row<V>(store_px + y * xp, xp, r);
         uint8_t* t = r.above;
         r.above = r.own;
         r.own = r.below;

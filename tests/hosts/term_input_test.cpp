@@ -186,11 +186,11 @@ TEST(RepliesInPieces, SameAsWhole) {
         typed += dos::term::take_replies(answers.substr(0, cut), r, partial);
         typed += dos::term::take_replies(partial + answers.substr(cut), r, partial);
         EXPECT_TRUE(r.answered);
-        EXPECT_TRUE(r.sixel);
-        EXPECT_TRUE(r.kitty);
+        EXPECT_TRUE(r.of(*dos::term::find_protocol("sixel")).draws);
+        EXPECT_TRUE(r.of(*dos::term::find_protocol("kitty")).draws);
         EXPECT_EQ(r.cell_w, 10u);
         EXPECT_EQ(r.cell_h, 20u);
-        EXPECT_EQ(r.colour_registers, 256);
+        EXPECT_EQ(r.of(*dos::term::find_protocol("sixel")).colour_registers, 256);
         EXPECT_EQ(typed, keys);
         EXPECT_EQ(partial, "");
     }

@@ -260,7 +260,7 @@ public:
 
 struct Terminal {
     const char* name;
-    PixelProtocol protocol;
+    const char* protocol;   // as ZAV_TERM_GRAPHICS names it
     unsigned cols, rows, cell_w, cell_h;
 };
 
@@ -281,7 +281,7 @@ protected:
     // are percentages: within 2 of the byte).
     void expect_shows_frame(const ModelTerminal& t) {
         const uint8_t* fb = dos::video_memory();
-        const int tolerance = GetParam().protocol == PixelProtocol::sixel ? 2 : 0;
+        const int tolerance = GetParam().protocol == std::string("sixel") ? 2 : 0;
         unsigned bad = 0;
         for (unsigned y = 0; y < at.height; y++)
             for (unsigned x = 0; x < at.width; x++) {
@@ -344,7 +344,7 @@ protected:
         unsigned bad = 0;
         for (auto [tx, ty] : t.drawn) {
             const unsigned x = tx - at.col0 * at.cell_w, y = ty - at.row0 * at.cell_h;
-            const bool ok = GetParam().protocol == PixelProtocol::sixel ? m[size_t{y} * at.width + x] != 0
+            const bool ok = GetParam().protocol == std::string("sixel") ? m[size_t{y} * at.width + x] != 0
                                                                          : cell[(y / at.cell_h) * gw + x / at.cell_w] != 0;
             if (!ok && bad++ < 3) ADD_FAILURE() << "drew picture pixel " << x << "," << y << ", which did not change";
         }
@@ -353,7 +353,7 @@ protected:
 
     PixelLayout at;
     dos::Rgb pal[256];
-    PixelPainter painter{GetParam().protocol};
+    PixelPainter painter{*find_protocol(GetParam().protocol)};
     std::vector<Cut> cuts;
 };
 
@@ -447,7 +447,7 @@ TEST_P(PixelModes, EveryCutEndsCleanly) {
         ModelTerminal term(s.cols, s.rows, s.cell_w, s.cell_h);
         std::string cut = out.substr(8, cuts[i].end - 8);   // from after the synchronized start
         std::string ends;
-        append_closers(cuts[i].after, ends);
+        append_closers(cuts[i].after, find_protocol(s.protocol), ends);
         if (cuts[i].after & open_sync) {
             ASSERT_EQ(ends.rfind("\x1b[?2026l"), ends.size() - 8);
             ends.erase(ends.size() - 8);
@@ -480,19 +480,19 @@ TEST_P(SixelImages, CarryOnlyTheirColours) {
 
 INSTANTIATE_TEST_SUITE_P(
     Terminals, PixelModes,
-    testing::Values(Terminal{"sixel_scale3", PixelProtocol::sixel, 100, 40, 10, 20},
-                    Terminal{"sixel_odd_cells", PixelProtocol::sixel, 80, 30, 7, 13},
-                    Terminal{"sixel_unscaled", PixelProtocol::sixel, 40, 20, 8, 16},
-                    Terminal{"kitty_scale3", PixelProtocol::kitty, 100, 40, 10, 20},
-                    Terminal{"kitty_odd_cells", PixelProtocol::kitty, 80, 30, 7, 13}),
+    testing::Values(Terminal{"sixel_scale3", "sixel", 100, 40, 10, 20},
+                    Terminal{"sixel_odd_cells", "sixel", 80, 30, 7, 13},
+                    Terminal{"sixel_unscaled", "sixel", 40, 20, 8, 16},
+                    Terminal{"kitty_scale3", "kitty", 100, 40, 10, 20},
+                    Terminal{"kitty_odd_cells", "kitty", 80, 30, 7, 13}),
     [](const testing::TestParamInfo<Terminal>& i) { return std::string(i.param.name); });
 INSTANTIATE_TEST_SUITE_P(Terminals, SixelImages,
-                         testing::Values(Terminal{"scale3", PixelProtocol::sixel, 100, 40, 10, 20},
-                                         Terminal{"odd_cells", PixelProtocol::sixel, 80, 30, 7, 13}),
+                         testing::Values(Terminal{"scale3", "sixel", 100, 40, 10, 20},
+                                         Terminal{"odd_cells", "sixel", 80, 30, 7, 13}),
                          [](const testing::TestParamInfo<Terminal>& i) { return std::string(i.param.name); });
 
 TEST(FitPixels, WholeScalesUnderTheWindowAndTheLargestGraphic) {
-    const Graphic xterm_default = largest_graphic(PixelProtocol::sixel, 0, 0);
+    const Graphic xterm_default = largest_graphic(*find_protocol("sixel"), 0, 0);
     const struct {
         const char* what;
         unsigned cols, rows, cw, ch;
@@ -560,17 +560,17 @@ TEST(PictureBox, AnySizeAnIntHolds) {
 
 TEST(FitPixels, LargestGraphic) {
     const struct {
-        PixelProtocol p;
+        const char* p;
         unsigned w, h, want_w, want_h;
     } cases[] = {
-        {PixelProtocol::sixel, 0, 0, 1000, 1000},     // not answered: xterm's default
-        {PixelProtocol::sixel, 2000, 1500, 2000, 1500},
-        {PixelProtocol::sixel, 100000, 100000, max_graphic_px, max_graphic_px},
-        {PixelProtocol::sixel, 2000, 0, 1000, 1000},  // half an answer is none
-        {PixelProtocol::kitty, 0, 0, max_graphic_px, max_graphic_px},
+        {"sixel", 0, 0, 1000, 1000},     // not answered: xterm's default
+        {"sixel", 2000, 1500, 2000, 1500},
+        {"sixel", 100000, 100000, max_graphic_px, max_graphic_px},
+        {"sixel", 2000, 0, 1000, 1000},  // half an answer is none
+        {"kitty", 0, 0, max_graphic_px, max_graphic_px},
     };
     for (const auto& c : cases) {
-        const Graphic g = largest_graphic(c.p, c.w, c.h);
+        const Graphic g = largest_graphic(*find_protocol(c.p), c.w, c.h);
         EXPECT_EQ(g.w, c.want_w) << c.w << "x" << c.h;
         EXPECT_EQ(g.h, c.want_h) << c.w << "x" << c.h;
     }
@@ -648,15 +648,16 @@ TEST(SixelQuestions, OnlyForATerminalThatSaysSixel) {
             r = ask_terminal(term.in(), term.out(), 100, typed);
         }
         EXPECT_TRUE(r.answered);
-        EXPECT_EQ(r.sixel, c.sixel);
+        const PictureProtocol& sixel = *find_protocol("sixel");
+        EXPECT_EQ(r.of(sixel).draws, c.sixel);
         EXPECT_EQ(asked.find(sixel_q) != std::string::npos, c.second_round) << "largest image asked";
         EXPECT_EQ(asked.find(registers_q) != std::string::npos, c.second_round) << "colour registers asked";
         if (c.second_round) {
             EXPECT_GT(asked.find(sixel_q), asked.find("\x1b[c")) << "asked after the first answers";
         }
-        EXPECT_EQ(r.graphic_w, c.graphic_w);
-        EXPECT_EQ(r.graphic_h, c.graphic_h);
-        EXPECT_EQ(r.colour_registers, c.registers);
+        EXPECT_EQ(r.of(sixel).graphic_w, c.graphic_w);
+        EXPECT_EQ(r.of(sixel).graphic_h, c.graphic_h);
+        EXPECT_EQ(r.of(sixel).colour_registers, c.registers);
         EXPECT_EQ(typed, "");
     }
 }

@@ -83,6 +83,8 @@ class Demo:
     def __init__(self, bin_dir, cols=80, rows=30, graphics="sextants", ignore_hup=False, read_rate=None, answers=(),
                  program="zavdemo"):
         self.program = program
+        if not os.access(os.path.join(bin_dir, program), os.X_OK):
+            raise Fail("no %s in %s: is it among this build's targets?" % (program, bin_dir))
         self.read_rate = read_rate   # bytes a second the terminal reads, None: all at once
         self.answers = list(answers)   # what the terminal says to each round of questions
         self.rounds_answered = 0

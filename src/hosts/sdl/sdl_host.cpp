@@ -486,18 +486,39 @@ private:
     void present() {
         SDL_Surface* win = SDL_GetWindowSurface(window_);   // made anew when the size changed
         if (!win || win->w <= 0 || win->h <= 0) return;
-        // A surface of another pixel size is drawn through a copy of 32-bit pixels.
-        SDL_Surface* target = win;
-        if (win->format->BytesPerPixel != 4) {
-            if (!copy_ || copy_->w != win->w || copy_->h != win->h) {
-                if (copy_) SDL_FreeSurface(copy_);
-                copy_ = SDL_CreateRGBSurfaceWithFormat(0, win->w, win->h, 32, SDL_PIXELFORMAT_ARGB8888);
-                if (!copy_) return;
-                SDL_SetSurfaceBlendMode(copy_, SDL_BLENDMODE_NONE);   // copied, never blended
-                redraw_ = true;
-            }
-            target = copy_;
+        SDL_Surface* target = drawing_surface(win);
+        if (!target) return;
+        place_picture(win);
+        Rect parts[change_bands + 1];   // and where the pointer was
+        int n = 0;
+        if (redraw_ || std::memcmp(pal_, on_screen_pal_, sizeof pal_) != 0) parts[n++] = Rect{0, 0, screen_width, screen_height};
+        else n = changed_parts(on_screen_, fb_, parts);
+        const bool pointer_moved = pointer_ != pointer_on_screen_;
+        const Rect was_under = pointer_rect(pointer_on_screen_);
+        if (pointer_moved && !redraw_ && was_under.w > 0) parts[n++] = was_under;   // the picture back
+        std::memcpy(on_screen_, fb_, sizeof fb_);
+        std::memcpy(on_screen_pal_, pal_, sizeof pal_);
+        pointer_on_screen_ = pointer_;
+        if (n == 0 && !redraw_ && !pointer_moved) return;
+        if (send_parts(win, target, parts, n)) redraw_ = false;
+    }
+
+    // The surface to draw into: the window's, or a copy of 32-bit pixels for a surface of
+    // another pixel size (nullptr when it cannot be made).
+    SDL_Surface* drawing_surface(SDL_Surface* win) {
+        if (win->format->BytesPerPixel == 4) return win;
+        if (!copy_ || copy_->w != win->w || copy_->h != win->h) {
+            if (copy_) SDL_FreeSurface(copy_);
+            copy_ = SDL_CreateRGBSurfaceWithFormat(0, win->w, win->h, 32, SDL_PIXELFORMAT_ARGB8888);
+            if (!copy_) return nullptr;
+            SDL_SetSurfaceBlendMode(copy_, SDL_BLENDMODE_NONE);   // copied, never blended
+            redraw_ = true;
         }
+        return copy_;
+    }
+
+    // Where the picture goes in the window; a new place is drawn whole.
+    void place_picture(SDL_Surface* win) {
         if (redraw_) {
             // Where the X window is smaller than the surface (full screen that nobody
             // granted), the picture goes into what the window shows.
@@ -517,42 +538,22 @@ private:
             scaled_.place(box);
             redraw_ = true;
         }
-        Rect parts[change_bands + 1];   // and where the pointer was
-        int n = 0;
-        if (redraw_ || std::memcmp(pal_, on_screen_pal_, sizeof pal_) != 0) parts[n++] = Rect{0, 0, screen_width, screen_height};
-        else n = changed_parts(on_screen_, fb_, parts);
-        const bool pointer_moved = pointer_ != pointer_on_screen_;
-        const Rect was_under = pointer_rect(pointer_on_screen_);
-        if (pointer_moved && !redraw_ && was_under.w > 0) parts[n++] = was_under;   // the picture back
-        std::memcpy(on_screen_, fb_, sizeof fb_);
-        std::memcpy(on_screen_pal_, pal_, sizeof pal_);
-        pointer_on_screen_ = pointer_;
-        if (n == 0 && !redraw_ && !pointer_moved) return;
+    }
 
+    // Draws the n parts of the frame buffer into target, scaled, and the pointer over them,
+    // and shows them in the window (all of it, with the bars beside the picture, on a
+    // redraw); false when the surface cannot be drawn into now.
+    bool send_parts(SDL_Surface* win, SDL_Surface* target, const Rect* parts, int n) {
         const SDL_PixelFormat* f = target->format;
         const PalettePixels px(pal_, PixelFormat{f->Rshift, f->Gshift, f->Bshift});
-        if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
+        if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return false;
         if (redraw_) SDL_FillRect(target, nullptr, SDL_MapRGB(f, 0, 0, 0));   // the bars beside the picture
         SDL_Rect sent[change_bands + 2];
         for (int i = 0; i < n; i++) {
             const Rect r = scaled_.draw(fb_, px, parts[i], target->pixels, static_cast<size_t>(target->pitch));
             sent[i] = SDL_Rect{r.x, r.y, r.w, r.h};
         }
-        // The pointer over what was drawn, as a hardware cursor: the frame buffer never holds it.
-        const Rect under = pointer_rect(pointer_);
-        if (under.w > 0) {
-            const uint32_t white = SDL_MapRGB(f, 255, 255, 255), black = SDL_MapRGB(f, 0, 0, 0);
-            each_pointer_pixel(pointer_, [&](int x, int y, bool is_white) {
-                const Rect r = box_part(scaled_.box(), Rect{x, y, 1, 1}, screen_width, screen_height);
-                for (int row = r.y; row < r.y + r.h; row++) {
-                    auto* p = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target->pixels) +
-                                                          static_cast<size_t>(row) * target->pitch);
-                    std::fill(p + r.x, p + r.x + r.w, is_white ? white : black);
-                }
-            });
-            const Rect r = box_part(scaled_.box(), under, screen_width, screen_height);
-            sent[n++] = SDL_Rect{r.x, r.y, r.w, r.h};
-        }
+        if (draw_pointer(target, sent[n])) n++;
         if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
         if (redraw_) {
             n = 1;
@@ -564,7 +565,27 @@ private:
                 SDL_BlitSurface(copy_, &sent[i], win, &to);
             }
         SDL_UpdateWindowSurfaceRects(window_, sent, n);
-        redraw_ = false;
+        return true;
+    }
+
+    // The pointer over what was drawn into target, as a hardware cursor: the frame buffer
+    // never holds it. False when it is hidden; else where it went, in sent.
+    bool draw_pointer(SDL_Surface* target, SDL_Rect& sent) {
+        const Rect under = pointer_rect(pointer_);
+        if (under.w <= 0) return false;
+        const SDL_PixelFormat* f = target->format;
+        const uint32_t white = SDL_MapRGB(f, 255, 255, 255), black = SDL_MapRGB(f, 0, 0, 0);
+        each_pointer_pixel(pointer_, [&](int x, int y, bool is_white) {
+            const Rect r = box_part(scaled_.box(), Rect{x, y, 1, 1}, screen_width, screen_height);
+            for (int row = r.y; row < r.y + r.h; row++) {
+                auto* p = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target->pixels) +
+                                                      static_cast<size_t>(row) * target->pitch);
+                std::fill(p + r.x, p + r.x + r.w, is_white ? white : black);
+            }
+        });
+        const Rect r = box_part(scaled_.box(), under, screen_width, screen_height);
+        sent = SDL_Rect{r.x, r.y, r.w, r.h};
+        return true;
     }
 
     Shared& s_;

@@ -436,8 +436,10 @@ void Painter::paint(const uint8_t* fb, const Rgb* pal, unsigned col0, unsigned r
     paint(fb, pal, v, out);
 }
 
-void Painter::paint(const uint8_t* fb, const Rgb* pal, const CellView& view, std::string& out) {
-    // The rows of cells that changed since the last picture, for the view to follow.
+// The first screen row in view for this frame: where the last was, moved to follow the rows
+// that changed since.
+unsigned Painter::follow_view(const uint8_t* fb, const Rgb* pal, const CellView& view) const {
+    if (view.shown >= rows) return 0;
     unsigned lo = rows, hi = 0;
     if (!last_.all_changed(pal)) {
         for (unsigned y = 0; y < rows; y++) {
@@ -447,8 +449,39 @@ void Painter::paint(const uint8_t* fb, const Rgb* pal, const CellView& view, std
             hi = y;
         }
     }
-    const unsigned first = view.shown >= rows ? 0 : follow_changes(first_ > rows - view.shown ? rows - view.shown : first_,
-                                                                   view.shown, lo, hi);
+    return follow_changes(first_ > rows - view.shown ? rows - view.shown : first_, view.shown, lo, hi);
+}
+
+// Appends cell c at screen cell (x, y), moving the cursor and setting the colours only where
+// the pen is not already so.
+void Painter::append_cell(const TermCell& c, unsigned x, unsigned y, const CellView& view, Pen& pen,
+                          std::string& out) {
+    if (pen.at_x != x || pen.at_y != y) {
+        char buf[24];
+        std::snprintf(buf, sizeof buf, "\x1b[%u;%uH", view.row0 + (y - first_) + 1, view.col0 + x + 1);
+        out += buf;
+    }
+    // A space shows only its background, so it keeps whatever foreground is set.
+    const uint32_t want_fg = colour_code(c.fg), want_bg = colour_code(c.bg);
+    const bool need_fg = c.ch != U' ' && (!pen.have_fg || pen.fg != want_fg);
+    const bool need_bg = !pen.have_bg || pen.bg != want_bg;
+    if (need_fg || need_bg) {
+        out += "\x1b[";
+        if (need_fg) append_colour(out, true, c.fg);
+        if (need_fg && need_bg) out += ';';
+        if (need_bg) append_colour(out, false, c.bg);
+        out += 'm';
+    }
+    if (need_fg) pen.fg = want_fg, pen.have_fg = true;
+    pen.bg = want_bg;
+    pen.have_bg = true;
+    append_utf8(out, c.ch);
+    pen.at_x = x + 1;
+    pen.at_y = y;
+}
+
+void Painter::paint(const uint8_t* fb, const Rgb* pal, const CellView& view, std::string& out) {
+    const unsigned first = follow_view(fb, pal, view);
     if (first != first_) {
         first_ = first;
         last_.all_dirty = true;   // every row of the view shows another of the screen's
@@ -456,10 +489,7 @@ void Painter::paint(const uint8_t* fb, const Rgb* pal, const CellView& view, std
     const bool words = last_.all_dirty;
     const bool all = last_.all_changed(pal);
     const size_t start = out.size();
-    bool have_fg = false, have_bg = false;   // colours set so far in this paint
-    uint32_t fg = 0, bg = 0;                 // as colour_code() gives them
-    unsigned at_x = ~0u, at_y = ~0u;   // where the terminal's cursor is, in screen cells
-
+    Pen pen;
     for (unsigned y = first_; y < first_ + view.shown && y < rows; y++) {
         for (unsigned x = 0; x < cols; x++) {
             const size_t off = static_cast<size_t>(8 * y) * screen_width + 6 * x;
@@ -475,28 +505,7 @@ void Painter::paint(const uint8_t* fb, const Rgb* pal, const CellView& view, std
             TermCell& s = shown_[y * cols + x];
             if (!last_.all_dirty && c == s) continue;
             s = c;
-            if (at_x != x || at_y != y) {
-                char buf[24];
-                std::snprintf(buf, sizeof buf, "\x1b[%u;%uH", view.row0 + (y - first_) + 1, view.col0 + x + 1);
-                out += buf;
-            }
-            // A space shows only its background, so it keeps whatever foreground is set.
-            const uint32_t want_fg = colour_code(c.fg), want_bg = colour_code(c.bg);
-            const bool need_fg = c.ch != U' ' && (!have_fg || fg != want_fg);
-            const bool need_bg = !have_bg || bg != want_bg;
-            if (need_fg || need_bg) {
-                out += "\x1b[";
-                if (need_fg) append_colour(out, true, c.fg);
-                if (need_fg && need_bg) out += ';';
-                if (need_bg) append_colour(out, false, c.bg);
-                out += 'm';
-            }
-            if (need_fg) fg = want_fg, have_fg = true;
-            bg = want_bg;
-            have_bg = true;
-            append_utf8(out, c.ch);
-            at_x = x + 1;
-            at_y = y;
+            append_cell(c, x, y, view, pen, out);
         }
     }
     if (words && view.shown < rows) append_hidden_words(view, out);

@@ -169,6 +169,14 @@ private:
     void append_colour(std::string& out, bool fg, Rgb c);
     uint32_t colour_code(Rgb c);   // what goes out for c: equal codes look the same
     void append_hidden_words(const CellView& view, std::string& out);
+    // The terminal's cursor and colours, as a paint has left them so far.
+    struct Pen {
+        bool have_fg = false, have_bg = false;   // colours set so far in this paint
+        uint32_t fg = 0, bg = 0;                 // as colour_code() gives them
+        unsigned at_x = ~0u, at_y = ~0u;         // the cursor, in screen cells
+    };
+    unsigned follow_view(const uint8_t* fb, const Rgb* pal, const CellView& view) const;
+    void append_cell(const TermCell& c, unsigned x, unsigned y, const CellView& view, Pen& pen, std::string& out);
 
     const GlyphTable& glyphs_;
     Blocks shape_;

@@ -1,8 +1,7 @@
-// Asking the terminal what it shows, and reading its replies out of the input.
+// Asking the terminal what it shows, reading its replies out of the input, and the choice.
 #include "hosts/term/term_detect.h"
 
 #include "hosts/clock_pacer.h"
-#include "hosts/term/term_pixels.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -13,70 +12,75 @@
 
 namespace dos::term {
 
-// Kitty's query (a 1 x 1 image, only checked), the cell size, the primary device
-// attributes.
-const char detect_queries[] = "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\"
-                              "\x1b[16t"
-                              "\x1b[c";
-// The largest sixel image (XTSMGRAPHICS: read the geometry), 256 colour registers asked for
-// (the reply says how many there are), the primary device attributes again.
-const char sixel_queries[] = "\x1b[?2;1;0S"
-                             "\x1b[?1;3;256S"
-                             "\x1b[c";
+// The protocols for pictures in true pixels, in the order ZAV_TERM_GRAPHICS names them; each
+// is defined in its own file (picture_encoder.h). A new one is a file and a name here.
+extern const PictureProtocol sixel_protocol, kitty_protocol;
+const PictureProtocol* const protocols[] = {&sixel_protocol, &kitty_protocol};
 
 namespace {
 
-// The numbers of a parameter string like "6;20;10", at most n of them.
-unsigned numbers(std::string_view s, unsigned* v, unsigned n) {
-    unsigned k = 0;
+constexpr size_t protocol_count = sizeof protocols / sizeof protocols[0];
+// The cell size in pixels, then the primary device attributes, which end each round.
+constexpr char cell_size_question[] = "\x1b[16t", attributes_question[] = "\x1b[c";
+
+size_t index_of(const PictureProtocol& p) {
     size_t i = 0;
-    while (i < s.size() && k < n) {
-        if (s[i] < '0' || s[i] > '9') {
-            i++;
-            continue;
-        }
-        unsigned x = 0;
-        while (i < s.size() && s[i] >= '0' && s[i] <= '9') x = x * 10 + static_cast<unsigned>(s[i++] - '0');
-        if (x > 100000) x = 100000;
-        v[k++] = x;
-    }
-    return k;
+    while (i + 1 < protocol_count && protocols[i] != &p) i++;
+    return i;
 }
 
-// Kitty's answer to its graphics question (APC G...), whatever it says.
-bool take_string_reply(const Token& t, TermReplies& r) {
-    if (t.code != '_' || t.params.compare(0, 1, "G") != 0) return false;
-    if (t.params.find("i=31") != std::string_view::npos && t.params.find(";OK") != std::string_view::npos) r.kitty = true;
-    return true;
-}
-
-bool take_csi_reply(const Token& t, TermReplies& r) {
-    unsigned v[16];
-    const unsigned n = numbers(t.params, v, 16);
-    const bool asked = t.marker() == '?';
-    if (t.code == 'c' && asked) {   // primary device attributes
+// The replies every terminal gives, whatever it draws: the primary device attributes and the
+// cell size.
+bool take_terminal_reply(const Token& t, TermReplies& r) {
+    if (t.kind != Token::Kind::csi) return false;
+    if (t.code == 'c' && t.marker() == '?') {
         r.answered = true;
-        for (unsigned k = 1; k < n; k++)
-            if (v[k] == 4) r.sixel = true;
-    } else if (t.code == 't' && n == 3 && v[0] == 6) {   // the cell size
+        return true;
+    }
+    unsigned v[4];
+    if (t.code == 't' && t.numbers(v, 4) == 3 && v[0] == 6) {
         r.cell_h = v[1];
         r.cell_w = v[2];
-    } else if (t.code == 'S' && asked && n >= 2 && v[0] == 1) {   // the colour registers
-        if (v[1] == 0 && n >= 3) r.colour_registers = static_cast<int>(v[2]);
-    } else if (t.code == 'S' && asked && n >= 2 && v[0] == 2) {   // the largest sixel image
-        if (v[1] == 0 && n >= 4) r.graphic_w = v[2], r.graphic_h = v[3];
-    } else {
-        return false;   // a key's sequence (an arrow, say): the keys' decoder takes it
+        return true;
     }
-    return true;
+    return false;   // a key's sequence (an arrow, say), unless a protocol's reply
 }
 
 }  // namespace
 
+const PictureProtocol* find_protocol(std::string_view name) {
+    for (const PictureProtocol* p : protocols)
+        if (name == p->name) return p;
+    return nullptr;
+}
+
+TermReplies::TermReplies() : said(protocol_count) {}
+ProtocolReplies& TermReplies::of(const PictureProtocol& p) { return said[index_of(p)]; }
+const ProtocolReplies& TermReplies::of(const PictureProtocol& p) const { return said[index_of(p)]; }
+
+Graphic TermReplies::largest_said() const {
+    for (const ProtocolReplies& s : said)
+        if (s.graphic_w || s.graphic_h) return Graphic{s.graphic_w, s.graphic_h};
+    return Graphic{};
+}
+
+std::string first_questions() {
+    std::string q;
+    for (const PictureProtocol* p : protocols) q += p->question;
+    return q + cell_size_question + attributes_question;
+}
+
+std::string then_questions(const TermReplies& r) {
+    std::string q;
+    for (size_t i = 0; i < protocol_count; i++)
+        if (r.said[i].draws) q += protocols[i]->then_ask;
+    return q.empty() ? q : q + attributes_question;
+}
+
 bool take_reply(const Token& t, TermReplies& r) {
-    if (t.kind == Token::Kind::string) return take_string_reply(t, r);
-    if (t.kind == Token::Kind::csi) return take_csi_reply(t, r);
-    return false;
+    bool reply = take_terminal_reply(t, r);
+    for (size_t i = 0; i < protocol_count; i++) reply = protocols[i]->take(t, r.said[i]) || reply;
+    return reply;
 }
 
 std::string take_replies(const std::string& bytes, TermReplies& r, std::string& partial) {
@@ -96,69 +100,61 @@ std::string take_replies(const std::string& bytes, TermReplies& r, std::string& 
 
 namespace {
 
-Graphics graphics_of(Blocks b) {
-    switch (b) {
-    case Blocks::braille: return Graphics::braille;
-    case Blocks::quadrants: return Graphics::quadrants;
-    case Blocks::halfblocks: return Graphics::halfblocks;
-    case Blocks::sextants: break;
+// A block mode's name, or "blocks" for the terminal's own: into out.
+bool blocks_named(const std::string& want, const TermCaps& caps, Blocks& out) {
+    if (want == "blocks") {
+        out = default_blocks(caps);
+        return true;
     }
-    return Graphics::sextants;
+    for (Blocks b : all_blocks)
+        if (want == block_name(b)) {
+            out = b;
+            return true;
+        }
+    return false;
+}
+
+// Every value ZAV_TERM_GRAPHICS can have, as a list for a message.
+std::string graphics_names() {
+    std::string names;
+    for (const PictureProtocol* p : protocols) names += std::string(p->name) + ", ";
+    names += "blocks";
+    for (Blocks b : all_blocks) names += std::string(", ") + block_name(b);
+    return names;
+}
+
+// The terminal draws p's images with the screen's 256 colours (or does not say how many).
+bool shows_screen(const ProtocolReplies& r) {
+    return r.draws && (r.colour_registers < 0 || r.colour_registers >= 256);
 }
 
 }  // namespace
 
-Blocks graphics_blocks(Graphics g, const TermCaps& caps) {
-    switch (g) {
-    case Graphics::braille: return Blocks::braille;
-    case Graphics::sextants: return Blocks::sextants;
-    case Graphics::quadrants: return Blocks::quadrants;
-    case Graphics::halfblocks: return Blocks::halfblocks;
-    case Graphics::sixel:
-    case Graphics::kitty: break;
-    }
-    return default_blocks(caps);
-}
-
 bool forces_cells(const char* env) {
-    if (!env) return false;
-    const std::string want = env;
-    if (want == "blocks") return true;
-    for (Blocks b : all_blocks)
-        if (want == block_name(b)) return true;
-    return false;
+    Blocks b;
+    return env && blocks_named(env, TermCaps{}, b);
 }
 
 bool choose_graphics(const char* env, const TermReplies& r, const TermCaps& caps, Graphics& out, std::string& why) {
+    out = Graphics{nullptr, default_blocks(caps)};
     if (env && *env) {
-        const std::string want = env;
-        bool known = true;
-        if (want == "sixel") out = Graphics::sixel;
-        else if (want == "kitty") out = Graphics::kitty;
-        else if (want == "blocks") out = graphics_of(default_blocks(caps));
-        else {
-            known = false;
-            for (Blocks b : all_blocks)
-                if (want == block_name(b)) out = graphics_of(b), known = true;
-        }
-        if (!known) {
-            why = "ZAV_TERM_GRAPHICS=" + want +
-                  " is not one of sixel, kitty, blocks, braille, sextants, quadrants, halfblocks";
-            return false;
-        }
-        return true;
+        out.pixels = find_protocol(env);
+        if (out.pixels || blocks_named(env, caps, out.blocks)) return true;
+        why = std::string("ZAV_TERM_GRAPHICS=") + env + " is not one of " + graphics_names();
+        return false;
     }
-    const bool cells_known = r.cell_w > 0 && r.cell_h > 0;
-    if (cells_known && r.kitty) out = Graphics::kitty;
-    else if (cells_known && r.sixel && (r.colour_registers < 0 || r.colour_registers >= 256))
-        out = Graphics::sixel;
-    else out = graphics_of(default_blocks(caps));
+    if (r.cell_w == 0 || r.cell_h == 0) return true;
+    for (size_t i = 0; i < protocol_count; i++)
+        if (shows_screen(r.said[i]) && (!out.pixels || protocols[i]->preference > out.pixels->preference))
+            out.pixels = protocols[i];
     return true;
 }
 
 namespace {
 
-bool send_all(int fd, const char* p, size_t left) {
+bool send_all(int fd, const std::string& s) {
+    const char* p = s.data();
+    size_t left = s.size();
     while (left > 0) {
         const ssize_t w = write(fd, p, left);
         if (w < 0 && errno == EINTR) continue;
@@ -196,11 +192,11 @@ void await_answers(int fd_in, unsigned timeout_ms, TermReplies& r, std::string& 
 TermReplies ask_terminal(int fd_in, int fd_out, unsigned timeout_ms, std::string& typed) {
     TermReplies r;
     std::string pending;
-    if (!send_all(fd_out, detect_queries, sizeof detect_queries - 1)) return r;
+    if (!send_all(fd_out, first_questions())) return r;
     await_answers(fd_in, timeout_ms, r, typed, pending);
     const bool answered = r.answered;
-    if (answered && r.sixel && send_all(fd_out, sixel_queries, sizeof sixel_queries - 1))
-        await_answers(fd_in, timeout_ms, r, typed, pending);
+    const std::string then = then_questions(r);
+    if (answered && !then.empty() && send_all(fd_out, then)) await_answers(fd_in, timeout_ms, r, typed, pending);
     r.answered = answered;
     typed += pending;
     return r;

@@ -47,10 +47,8 @@ std::atomic<int> g_resumed{0};   // continued after a suspend that gave the term
 std::atomic<int> g_mouse{0};     // the terminal's mouse reports are on
 std::atomic<int> g_open{0};      // what the painter's output leaves open there (Open bits)
 std::atomic<int> g_behind{0};    // the terminal lags: the painter's writes wait for it
-int g_may_be_open = open_sync | open_string;   // what a cut can leave open; set before g_taken
 termios g_saved;
-const char* g_images_off = "";   // what takes the pixel mode's images away; set before g_taken
-size_t g_images_off_n = 0;
+const PictureProtocol* g_pixels = nullptr;   // the pixel mode's protocol, if any; set before g_taken
 constexpr int in_fd = STDIN_FILENO, out_fd = STDOUT_FILENO;
 static_assert(std::atomic<int>::is_always_lock_free, "the signal handlers use these");
 
@@ -160,10 +158,10 @@ void give_back(int when = TCSADRAIN) {   // async-signal-safe, and safe to repea
     }
     behind = behind || g_behind.load() || g_writing.load();   // the piece under way waited, or waits yet
     if (behind) tcflush(out_fd, TCOFLUSH);
-    const int open = behind ? g_may_be_open : g_open.load();
+    const int open = behind ? may_be_open(g_pixels) : g_open.load();
     for (Open bit : closing_order)
-        if (open & bit) write_all(closer(bit), std::strlen(closer(bit)));
-    write_all(g_images_off, g_images_off_n);
+        if (open & bit) write_all(closer(bit, g_pixels), std::strlen(closer(bit, g_pixels)));
+    if (g_pixels) write_all(g_pixels->clear_sequence, std::strlen(g_pixels->clear_sequence));
     // The mouse's reports off; the ones already on their way are dropped with what else is
     // typed ahead, since the shell would read them as typed.
     const bool mouse = g_mouse.exchange(0);
@@ -327,15 +325,12 @@ private:
         if (!choose_graphics(env, replies, caps_, g, why)) return false;
         cell_w_ = replies.cell_w ? replies.cell_w : 10;   // a guess, when made to show pixels
         cell_h_ = replies.cell_h ? replies.cell_h : 20;
-        painter_ = std::make_unique<Painter>(glyphs_, graphics_blocks(g, caps_),
-                                             depth_from_caps(caps_, std::getenv("COLORTERM")));
-        if (pixel_graphics(g)) {
-            const PixelProtocol p = g == Graphics::sixel ? PixelProtocol::sixel : PixelProtocol::kitty;
-            pixels_ = std::make_unique<PixelPainter>(p);
-            largest_ = largest_graphic(p, replies.graphic_w, replies.graphic_h);
-            g_images_off = PixelPainter::clear_sequence(p);
-            g_images_off_n = std::strlen(g_images_off);
-            g_may_be_open = PixelPainter::may_be_open(p);
+        painter_ = std::make_unique<Painter>(glyphs_, g.blocks, depth_from_caps(caps_, std::getenv("COLORTERM")));
+        if (g.pixels) {
+            pixels_ = std::make_unique<PixelPainter>(*g.pixels);
+            const Graphic said = replies.largest_said();
+            largest_ = largest_graphic(*g.pixels, said.w, said.h);
+            g_pixels = g.pixels;
         }
         return true;
     }
@@ -565,7 +560,7 @@ private:
             terminal_size(w, h, &cw, &ch);
             if (cw > 0 && ch > 0) cell_w_ = cw, cell_h_ = ch;   // a new font size, say
             out_ = "\x1b[0m\x1b[2J";
-            out_ += g_images_off;
+            if (g_pixels) out_ += g_pixels->clear_sequence;
             cuts_.clear();
             shown_ = pixels_ && fit_pixels(w, h, cell_w_, cell_h_, largest_, layout_) ? Shown::pixels
                      : fit_cells(w, h, view_)                                          ? Shown::cells

@@ -1,9 +1,27 @@
 // The terminal's input as tokens.
 #include "hosts/term/term_input.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace dos::term {
+
+unsigned Token::numbers(unsigned* v, unsigned n) const {
+    const std::string_view s = params;
+    unsigned k = 0;
+    size_t i = 0;
+    while (i < s.size() && k < n) {
+        if (s[i] < '0' || s[i] > '9') {
+            i++;
+            continue;
+        }
+        unsigned x = 0;   // held at the bound as the digits come: no run of them wraps around
+        while (i < s.size() && s[i] >= '0' && s[i] <= '9') x = std::min(x * 10 + static_cast<unsigned>(s[i++] - '0'), 100000u);
+        v[k++] = x;
+    }
+    return k;
+}
+
 namespace {
 
 using Kind = Token::Kind;

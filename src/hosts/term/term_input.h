@@ -49,6 +49,9 @@ struct Token {
         const char m = params.empty() ? 0 : params[0];
         return (m >= '<' && m <= '?') || m == '[' ? m : 0;
     }
+    // The numbers among the parameters ("6;20;10"), at most n of them into v, each at most
+    // 100000; how many there were.
+    unsigned numbers(unsigned* v, unsigned n) const;
 };
 
 // The strings a terminal sends, by introducer and the bytes their bodies begin with: kitty's

@@ -3,6 +3,7 @@
 // number), and deletes those it covers wholly; its images live beside the text, so taking
 // them away deletes them all, and frees their data.
 #include "hosts/term/picture_encoder.h"
+#include "hosts/term/term_input.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -110,11 +111,22 @@ void KittyEncoder::image(const ImageArea& a, std::string& out, std::vector<Cut>&
 
 std::unique_ptr<PictureEncoder> make_kitty() { return std::make_unique<KittyEncoder>(); }
 
+// The answer to its question (APC G...), whatever it says: OK for image 31 says it draws.
+bool take_kitty_reply(const Token& t, ProtocolReplies& r) {
+    if (t.kind != Token::Kind::string || t.code != '_' || t.params.compare(0, 1, "G") != 0) return false;
+    if (t.params.find("i=31") != std::string_view::npos && t.params.find(";OK") != std::string_view::npos) r.draws = true;
+    return true;
+}
+
 }  // namespace
 
-// Kitty has no largest image to ask for: the bound of term_pixels.h.
-const PictureProtocol kitty_protocol{PixelProtocol::kitty, "\x1b_Gq=2,a=d,d=A\x1b\\\x1b[2J",
-                                     open_sync | open_string | open_transfer, Graphic{max_graphic_px, max_graphic_px},
-                                     make_kitty};
+// Chosen first where the terminal has it: every colour, and no palette to send. Asked of
+// every terminal: a 1 x 1 image, only checked (a=q). Kitty has no largest image to ask for:
+// the bound of term_pixels.h. Its images live beside the text: taking them away is a
+// deletion of all, then the screen cleared; a transfer cut short ends with an empty last
+// chunk.
+extern const PictureProtocol kitty_protocol{"kitty", 2, "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\", "", take_kitty_reply,
+                                            Graphic{max_graphic_px, max_graphic_px}, "\x1b_Gq=2,a=d,d=A\x1b\\\x1b[2J",
+                                            "\x1b_Gq=2,m=0;\x1b\\", open_sync | open_string | open_transfer, make_kitty};
 
 }  // namespace dos::term

@@ -81,11 +81,6 @@ void boxes(const std::vector<uint8_t>& set, unsigned w, unsigned h, std::vector<
     if (out.size() > most_rects) one_box(set, w, h, out);
 }
 
-// The protocols, in the order of PixelProtocol.
-const PictureProtocol* const protocols[] = {&sixel_protocol, &kitty_protocol};
-
-const PictureProtocol& protocol_of(PixelProtocol p) { return *protocols[static_cast<int>(p)]; }
-
 }  // namespace
 
 void append_cursor(std::string& out, unsigned col, unsigned row) {
@@ -99,8 +94,8 @@ void cut_image(const std::string& out, size_t begin, uint8_t during, uint8_t aft
     cuts.push_back(Cut{out.size(), during, after});
 }
 
-Graphic largest_graphic(PixelProtocol p, unsigned answered_w, unsigned answered_h) {
-    Graphic g = protocol_of(p).unanswered;
+Graphic largest_graphic(const PictureProtocol& p, unsigned answered_w, unsigned answered_h) {
+    Graphic g = p.unanswered;
     if (answered_w > 0 && answered_h > 0) g = Graphic{answered_w, answered_h};
     g.w = std::min(g.w, max_graphic_px);
     g.h = std::min(g.h, max_graphic_px);
@@ -125,25 +120,24 @@ bool fit_pixels(unsigned cols, unsigned rows, unsigned cell_w, unsigned cell_h, 
     return true;
 }
 
-const char* closer(Open bit) {
+const char* closer(Open bit, const PictureProtocol* p) {   // async-signal-safe
     switch (bit) {
     case open_string: return "\x1b\\";
-    case open_transfer: return "\x1b_Gq=2,m=0;\x1b\\";
-    case open_sync: return "\x1b[?2026l";
+    case open_transfer: return p ? p->transfer_end : "";
+    case open_sync: return sync_end;
     }
     return "";
 }
 
-void append_closers(uint8_t open, std::string& out) {
+void append_closers(uint8_t open, const PictureProtocol* p, std::string& out) {
     for (Open bit : closing_order)
-        if (open & bit) out += closer(bit);
+        if (open & bit) out += closer(bit, p);
 }
 
-PixelPainter::PixelPainter(PixelProtocol p) : encoder_(protocol_of(p).make()) {}
-PixelPainter::~PixelPainter() = default;
+uint8_t may_be_open(const PictureProtocol* p) { return p ? p->may_be_open : open_sync | open_string; }
 
-const char* PixelPainter::clear_sequence(PixelProtocol p) { return protocol_of(p).clear_sequence; }
-uint8_t PixelPainter::may_be_open(PixelProtocol p) { return protocol_of(p).may_be_open; }
+PixelPainter::PixelPainter(const PictureProtocol& p) : encoder_(p.make()) {}
+PixelPainter::~PixelPainter() = default;
 
 void PixelPainter::find_changed(const uint8_t* fb, bool all) {
     if (all) {

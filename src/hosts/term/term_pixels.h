@@ -4,8 +4,8 @@
 // graphic; sent as sixel images or with the kitty graphics protocol
 // (RGB, deflated by zlib). Only the rectangles of cells whose pixels changed since the last
 // picture go out, each an image placed at its top-left cell, made by the protocol's encoder
-// (picture_encoder.h; term_sixel.cpp, term_kitty.cpp). Pure functions of the frame buffer,
-// the palette and the layout, for testing.
+// (picture_encoder.h; the protocols are listed in term_detect.cpp). Pure functions of the
+// frame buffer, the palette and the layout, for testing.
 //
 // The output comes with its cuts: the places where writing may stop, and what the terminal
 // is then in the middle of, so that leaving can end exactly that (the image's terminator,
@@ -22,8 +22,6 @@
 
 namespace dos::term {
 
-enum class PixelProtocol { sixel, kitty };
-
 // What a terminal can be: a cell of 2 to 512 pixels a side (a larger or smaller answer is
 // no terminal's, and is taken as not said), a picture of at most 4096 x 4096 pixels whatever
 // the terminal answers (12 times the screen across: 36 MB of RGB at most).
@@ -33,14 +31,14 @@ inline bool plausible_cell(unsigned w, unsigned h) {
     return w >= min_cell_px && w <= max_cell_px && h >= min_cell_px && h <= max_cell_px;
 }
 
-// The largest image the terminal draws: what it answered, else for sixel xterm's default
-// of 1000 x 1000 (xterm draws nothing of a larger one; the smallest limit among the sixel
-// terminals that do not answer is not known to be smaller), for kitty, which has no
-// such limit and no question for it, the bound above.
+struct PictureProtocol;   // one protocol's facts and encoder: picture_encoder.h
+
+// The largest image the terminal draws: what it answered, else the protocol's own guess for
+// a terminal that does not say (PictureProtocol::unanswered), at most the bound above.
 struct Graphic {
     unsigned w = 0, h = 0;
 };
-Graphic largest_graphic(PixelProtocol p, unsigned answered_w, unsigned answered_h);
+Graphic largest_graphic(const PictureProtocol& p, unsigned answered_w, unsigned answered_h);
 
 // Where the picture goes: the terminal's cell size in pixels, the cell of the picture's
 // top-left corner (0-based) and the picture's size in pixels.
@@ -64,13 +62,16 @@ bool fit_pixels(unsigned cols, unsigned rows, unsigned cell_w, unsigned cell_h, 
 enum Open : uint8_t {
     open_sync = 1,       // a synchronized update: ended by ESC [ ? 2026 l
     open_string = 2,     // a sequence or string (an image, a chunk): ended by ESC backslash
-    open_transfer = 4,   // a kitty transfer awaiting more chunks: ended by an empty last one
+    open_transfer = 4,   // a transfer awaiting more chunks: ended by p's transfer_end
 };
-// What ends bit's thing, and the order to end them in, innermost first.
-const char* closer(Open bit);
+// What ends bit's thing in protocol p's output (p: none, for the cells), and the order to
+// end them in, innermost first.
+const char* closer(Open bit, const PictureProtocol* p);
 constexpr Open closing_order[] = {open_string, open_transfer, open_sync};
 // Appends to out what ends everything in open, innermost first.
-void append_closers(uint8_t open, std::string& out);
+void append_closers(uint8_t open, const PictureProtocol* p, std::string& out);
+// Everything a cut of p's output (p: none, for the cells) can leave open.
+uint8_t may_be_open(const PictureProtocol* p);
 
 // A place where writing may stop: the output before end is whole pieces; during is what
 // the terminal may be in the middle of while the bytes up to end go out, after is what it
@@ -90,17 +91,13 @@ class PictureEncoder;   // one protocol's images: picture_encoder.h
 
 class PixelPainter {
 public:
-    explicit PixelPainter(PixelProtocol p);
+    explicit PixelPainter(const PictureProtocol& p);
     ~PixelPainter();
     // Appends to out what brings the terminal from its last picture to this frame, and the
     // places it may be cut to cuts (the last at its end, with nothing open after it);
     // nothing when nothing changed. A new layout, or invalidate(), sends the whole picture.
     void paint(const uint8_t* fb, const Rgb* pal, const PixelLayout& at, std::string& out, std::vector<Cut>& cuts);
     void invalidate() { last_.all_dirty = true; }
-    // What takes every image this painter can have left off the screen.
-    static const char* clear_sequence(PixelProtocol p);
-    // Everything a cut of this protocol's output can leave open.
-    static uint8_t may_be_open(PixelProtocol p);
 
 private:
     void find_changed(const uint8_t* fb, bool all);

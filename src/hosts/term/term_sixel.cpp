@@ -8,6 +8,7 @@
 // more as "!" count character; "$" goes back to the band's start for the next colour, "-"
 // on to the next band.
 #include "hosts/term/picture_encoder.h"
+#include "hosts/term/term_input.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -125,12 +126,35 @@ void SixelEncoder::image(const ImageArea& a, std::string& out, std::vector<Cut>&
 
 std::unique_ptr<PictureEncoder> make_sixel() { return std::make_unique<SixelEncoder>(); }
 
+// A terminal says it draws sixel with attribute 4 of its primary device attributes (after
+// the first number, its class); XTSMGRAPHICS answers its largest image and how many colour
+// registers an image may use.
+bool take_sixel_reply(const Token& t, ProtocolReplies& r) {
+    if (t.kind != Token::Kind::csi || t.marker() != '?') return false;
+    unsigned v[16];
+    const unsigned n = t.numbers(v, 16);
+    if (t.code == 'c') {   // the primary device attributes
+        for (unsigned k = 1; k < n; k++)
+            if (v[k] == 4) r.draws = true;
+    } else if (t.code == 'S' && n >= 2 && v[0] == 1) {   // the colour registers
+        if (v[1] == 0 && n >= 3) r.colour_registers = static_cast<int>(v[2]);
+    } else if (t.code == 'S' && n >= 2 && v[0] == 2) {   // the largest sixel image
+        if (v[1] == 0 && n >= 4) r.graphic_w = v[2], r.graphic_h = v[3];
+    } else {
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
-// A terminal that does not say its largest image gets xterm's default, 1000 x 1000: xterm
-// draws nothing of a larger one, and no sixel terminal that does not answer is known to
-// draw less.
-const PictureProtocol sixel_protocol{PixelProtocol::sixel, "\x1b[2J", open_sync | open_string, Graphic{1000, 1000},
-                                     make_sixel};
+// Chosen after kitty's graphics, which carry every colour. Asked, only of a terminal that
+// says it draws sixel: its largest image (XTSMGRAPHICS: read the geometry) and 256 colour
+// registers (the reply says how many there are). A terminal that does not say its largest
+// image gets xterm's default, 1000 x 1000: xterm draws nothing of a larger one, and no sixel
+// terminal that does not answer is known to draw less. Its images are part of the screen's
+// cells: clearing the screen takes them away.
+extern const PictureProtocol sixel_protocol{"sixel", 1, "", "\x1b[?2;1;0S\x1b[?1;3;256S", take_sixel_reply,
+                                            Graphic{1000, 1000}, "\x1b[2J", "", open_sync | open_string, make_sixel};
 
 }  // namespace dos::term
