@@ -50,7 +50,8 @@ esac
 cat >"$tmp/run.sh" <<EOS
 cd '$bin'
 env -u DISPLAY ZAV_TERM_GRAPHICS='$graphics' ./mouse_probe 2>'$tmp/said'
-echo \$? >'$tmp/status'
+echo \$? >'$tmp/status.new'
+mv '$tmp/status.new' '$tmp/status'   # whole when it appears
 sleep 30
 EOS
 # No inner border: terminal pixel (x, y) is window pixel (x, y).
