@@ -25,7 +25,7 @@ cleanup() {
   rm -rf "$tmp"
 }
 trap cleanup EXIT
-trap 'exit 1' INT TERM HUP
+trap 'echo "term_cells: FAIL: ended by a signal"; exit 1' INT TERM HUP
 fail() {
   echo "term_cells: FAIL: $*"
   echo "--- the screen:"
@@ -42,7 +42,8 @@ frames=$(for n in $(seq 1 24); do printf '%s ' "$tmp/$n.raw"; done)
 
 cat >"$tmp/run.sh" <<EOS
 cd '$bin' && ./zavdemo 2>'$tmp/stderr'
-echo \$? >'$tmp/status'
+echo \$? >'$tmp/status.new'
+mv '$tmp/status.new' '$tmp/status'   # whole when it appears
 EOS
 tm new-session -d -s e2e -x 80 -y 24 "env -u ZAV_TERM_GRAPHICS -u ZAV_HOST -u DISPLAY TERM=tmux-256color COLORTERM=truecolor sh '$tmp/run.sh'" ||
   fail "tmux could not start"
@@ -54,10 +55,18 @@ until screen_text | grep -F -q "ZAV windowing system"; do
   [ "$n" -gt 100 ] && fail "no words on the screen at 80x24 within 10 s"
   sleep 0.1
 done
-sleep 0.3
-# The model in Braille dots (U+2800-28FF, UTF-8 E2 A0-A3 xx).
-dots=$(screen_text | LC_ALL=C grep -o "$(printf '\342')[$(printf '\240-\243')]" | wc -l)
-[ "$dots" -ge 30 ] || fail "the model window shows $dots Braille cells, want 30 or more"
+# The model in Braille dots (U+2800-28FF, UTF-8 E2 A0-A3 xx). Edge on, with the bouncing
+# message over it, it shows as few as 20, so the most in some seconds of captures counts.
+braille_cells() { screen_text | LC_ALL=C grep -o "$(printf '\342')[$(printf '\240-\243')]" | wc -l; }
+dots=0
+n=0
+while [ "$dots" -lt 30 ] && [ "$n" -lt 30 ]; do
+  sleep 0.1
+  n=$((n + 1))
+  d=$(braille_cells)
+  [ "$d" -gt "$dots" ] && dots=$d
+done
+[ "$dots" -ge 30 ] || fail "the model window shows at most $dots Braille cells in 3 s of captures, want 30 or more"
 
 # Some seconds of the message bouncing (it crosses the screen in about 2): its window is
 # whole in every capture, and the view has shown both the top and the bottom row.

@@ -5,7 +5,8 @@ what terminfo says of TERM decides what is sent.
   dumb      TERM=dumb cannot move the cursor: the demo says so, naming TERM, ends with
             status 2 and sends the terminal not one escape byte
   console   TERM=linux, the console, whose font is the PC's character set: the model in the
-            half blocks alone (no sextant, Braille or quadrant), in its 8 colours only
+            half blocks alone (no sextant, Braille or quadrant), in its 8 colours only, and
+            no question about pictures (the console would print an APC's body)
   host      with a display there (Xvfb), --host terminal and ZAV_HOST=terminal still take
             the terminal, and a bad --host or ZAV_HOST is a clear error
 
@@ -111,6 +112,10 @@ def case_console(bin_dir):
         raise Fail("status %d, want 0; it said: %s" % (status, err))
     if ALT_ON not in out:
         raise Fail("the demo did not take the terminal: %s" % err)
+    # No question about pictures: the console's parser knows no APC and prints its body.
+    for question, name in ((b"\x1b_", "an APC (kitty's question)"), (b"\x1b[16t", "the cell size question")):
+        if question in out:
+            raise Fail("%s sent to the console" % name)
     for pattern, name in FINER:
         n = len(pattern.findall(out))
         if n:

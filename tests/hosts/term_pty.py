@@ -579,7 +579,10 @@ def case_words(bin_dir):
     cases = [
         ("input redirected", subprocess.DEVNULL, slave, env, "standard input (where the keys come from) is not a terminal"),
         ("output redirected", slave, subprocess.DEVNULL, env, "standard output is not a terminal"),
-        ("a display that fails", subprocess.DEVNULL, subprocess.DEVNULL, dict(env, DISPLAY=":65000"), "cannot open a window"),
+        ("a display that fails", subprocess.DEVNULL, subprocess.DEVNULL, dict(env, DISPLAY=":65000"),
+         "(on DISPLAY=:65000)"),
+        ("a window asked for with no display", subprocess.DEVNULL, subprocess.DEVNULL, dict(env, ZAV_HOST="window"),
+         "(no display: DISPLAY is not set)"),
     ]
     try:
         for what, stdin, stdout, e, want in cases:

@@ -55,7 +55,8 @@ await_file() {
 # kills what `started` named.
 #
 # started PID...: processes for the watchdog to kill (with their process groups, when they
-# lead one). Does nothing without a watchdog.
+# lead one). Each is named with its start time, so that a number the system has since given
+# to another process (another test's, say) is left alone. Does nothing without a watchdog.
 # stop_watch: the watchdog's end, in the script's cleanup, after it has ended what it started.
 _watch_file=""
 _watch_pid=""
@@ -76,15 +77,26 @@ watch_harness() {
   ) </dev/null &
   _watch_pid=$!
 }
+# _start_time PID: when PID started, in clock ticks since boot; nothing when it is gone.
+_start_time() {
+  sed 's/.*) //' "/proc/$1/stat" 2>/dev/null | awk '{ print $20 }'
+}
 _kill_started() {
   [ -f "$_watch_file" ] || return 0
-  for _p in $(cat "$_watch_file"); do
+  while read -r _p _t; do
+    _now=$(_start_time "$_p")
+    # Still running as another process: ours ended and its number went to that one. (While
+    # a group of ours lives on without its leader, the number is not given to another.)
+    [ -n "$_now" ] && [ "$_now" != "$_t" ] && continue
     kill -KILL -- "-$_p" 2>/dev/null
     kill -KILL "$_p" 2>/dev/null
-  done
+  done <"$_watch_file"
 }
 started() {
-  [ -n "$_watch_file" ] && [ -f "$_watch_file" ] && echo "$@" >>"$_watch_file"
+  [ -n "$_watch_file" ] && [ -f "$_watch_file" ] || return 0
+  for _p in "$@"; do
+    [ -n "$_p" ] && echo "$_p $(_start_time "$_p")" >>"$_watch_file"
+  done
   return 0
 }
 stop_watch() {

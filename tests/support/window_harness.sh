@@ -54,12 +54,14 @@ fail() {
 
 # terminal_script PROGRAM GRAPHICS LOG: tmp/run.sh, for a terminal to run: PROGRAM of bin
 # with ZAV_TERM_GRAPHICS=GRAPHICS and no display of its own, its standard error to tmp/LOG,
-# its exit status to tmp/status; then it waits, so that the terminal keeps what is left on it.
+# its exit status to tmp/status (whole when it appears); then it waits, so that the terminal
+# keeps what is left on it.
 terminal_script() {
   cat >"$tmp/run.sh" <<EOS
 cd '$bin'
 env -u DISPLAY ZAV_TERM_GRAPHICS='$2' ./$1 2>'$tmp/$3'
-echo \$? >'$tmp/status'
+echo \$? >'$tmp/status.new'
+mv '$tmp/status.new' '$tmp/status'   # whole when it appears
 sleep 30
 EOS
 }

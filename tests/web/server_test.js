@@ -1,11 +1,13 @@
 // The web build's server (tools/web/static_server.js) on a scratch folder: files served with
 // their types, nothing from outside the folder, and an address that does not decode (a
-// lone %) answered 400 with the server still answering what comes after.
+// lone %) answered 400 with the server still answering what comes after. Run as `make serve`
+// runs it, on a port already taken, it says so and fails, never printing an address.
 // Usage: node server_test.js. Exit 0 pass, 1 fail.
 'use strict';
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
+const { spawnSync } = require('child_process');
 const { serve } = require('../../tools/web/static_server.js');
 
 async function main() {
@@ -38,6 +40,11 @@ async function main() {
       if (type && r.headers.get('content-type') !== type) faults.push(`${address}: type ${r.headers.get('content-type')}`);
       const text = await r.text();
       if (body !== null && text !== body) faults.push(`${address}: body ${JSON.stringify(text)}`);
+    }
+    const taken = spawnSync('sh', [path.join(__dirname, '../../tools/web/serve.sh'), dir, String(server.address().port)],
+                            { encoding: 'utf8', timeout: 10000 });
+    if (taken.status !== 1 || taken.stdout.includes('Serving') || !/EADDRINUSE/.test(taken.stderr)) {
+      faults.push(`on a taken port: status ${taken.status}, said ${JSON.stringify(taken.stdout + taken.stderr)}`);
     }
   } finally {
     server.close();

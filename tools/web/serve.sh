@@ -9,9 +9,9 @@ if [ ! -f "$dir/index.html" ]; then
   echo "serve: $dir/index.html is missing; build it first (make web)" >&2
   exit 1
 fi
-echo "Serving $dir at http://127.0.0.1:$port/  (Ctrl-C stops)"
 if command -v node >/dev/null 2>&1; then
-  exec node "$root/tools/web/static_server.js" "$dir" "$port"
+  exec node "$root/tools/web/static_server.js" "$dir" "$port"   # it says the address
 fi
+echo "Serving $dir at http://127.0.0.1:$port/  (Ctrl-C stops)"
 # Python's server may not know the wasm type; browsers then compile the slower way.
 exec python3 -m http.server --bind 127.0.0.1 --directory "$dir" "$port"

@@ -43,5 +43,8 @@ module.exports = { serve };
 
 if (require.main === module) {
   const [dir = '.', port = '8000'] = process.argv.slice(2);
-  serve(dir, Number(port)).catch((e) => { console.error(`serve: ${e.message}`); process.exit(1); });
+  // The address is said once the port is ours: a port taken says only that.
+  serve(dir, Number(port)).then(
+    (server) => console.log(`Serving ${dir} at http://127.0.0.1:${server.address().port}/  (Ctrl-C stops)`),
+    (e) => { console.error(`serve: ${e.message}`); process.exit(1); });
 }

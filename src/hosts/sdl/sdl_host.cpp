@@ -89,6 +89,17 @@ std::string sdl_error() {
     return std::string("cannot open a window: ") + (e && *e ? e : "SDL gave no reason");
 }
 
+// Which display the window was asked of, for the words when none would open: SDL's own
+// ("x11 not available") says nothing of where it looked.
+std::string display_named() {
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const char* x = std::getenv("DISPLAY");
+    std::string where;
+    if (wayland && *wayland) where = std::string("WAYLAND_DISPLAY=") + wayland;
+    if (x && *x) where += (where.empty() ? "DISPLAY=" : ", DISPLAY=") + std::string(x);
+    return where.empty() ? " (no display: DISPLAY is not set)" : " (on " + where + ")";
+}
+
 constexpr int audio_rate = 44100;
 constexpr int16_t audio_level = 4000;   // a quarter of full scale: a speaker, not an alarm
 constexpr uint64_t frame_us = 14000;    // about 70 pictures a second
@@ -212,7 +223,7 @@ private:
         const char* wayland = std::getenv("WAYLAND_DISPLAY");
         SDL_SetHint(SDL_HINT_VIDEODRIVER, wayland && *wayland ? "wayland,x11" : "x11");
         if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-            why = sdl_error();
+            why = sdl_error() + display_named();
             return false;
         }
         sdl_open_ = true;

@@ -302,7 +302,9 @@ private:
     bool detect(std::string& why) {
         const char* env = std::getenv("ZAV_TERM_GRAPHICS");
         TermReplies replies;
-        if (!forces_cells(env)) {
+        // The console shows no pictures, and its parser knows no APC: it would print the
+        // body of kitty's question as text. It is not asked.
+        if (!forces_cells(env) && !caps_.pc_charset) {
             termios raw = g_saved;
             cfmakeraw(&raw);
             raw.c_lflag |= ISIG;
