@@ -242,6 +242,12 @@ class Steps {
       return btoa(s);
     }), 'base64');
   }
+  async title(want, o) {
+    await this.poll(`the page's title ${JSON.stringify(want)}`, o, async () => {
+      const got = await this.page.title();
+      return { ok: got === want, why: `it is ${JSON.stringify(got)}` };
+    });
+  }
   async screenText() { return readText(await this.canvas(), this.table); }
   // Calls test until its result has ok set, or fails with what, the time and the last why.
   async poll(what, o, test) {

@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 // Page side. Each may be called often; they do little when nothing changed.
@@ -36,6 +37,7 @@ EM_JS(void, zav_keyboard, (char* name, unsigned size), { Module.zav.keyboard(nam
 EM_JS(int, zav_unpaced, (), { return Module.zav.unpaced() ? 1 : 0; });
 EM_JS(int, zav_take_mouse, (), { return Module.zav.takeMouse(); });
 EM_JS(void, zav_pointer, (int reset, int shown), { Module.zav.pointer(reset, shown); });
+EM_JS(void, zav_title, (const char* title), { document.title = UTF8ToString(title); });
 EM_ASYNC_JS(void, zav_yield, (), { await Module.zav.yieldNow(); });
 EM_ASYNC_JS(void, zav_sleep, (unsigned ms), { await Module.zav.sleep(ms); });
 EM_ASYNC_JS(void, zav_wait_key, (unsigned ms), { await Module.zav.waitKey(ms); });
@@ -56,6 +58,8 @@ public:
         clock_.saw(dos::mono_us());
         zav_keyboard(key_name, sizeof key_name);   // from now on the page takes keys
         if (zav_unpaced()) dos::set_paced(false);
+        // A program that names itself names its tab; the page's own title stays otherwise.
+        if (std::strcmp(dos::title(), "ZAV") != 0) zav_title(dos::title());
     }
 
     // The clock as last looked at: reading it is a call out to the page, so the platform

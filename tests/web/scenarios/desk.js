@@ -8,6 +8,7 @@ module.exports = {
   async steps(t) {
     await t.running(3);
     await t.textAt('A desk of windows.', 2, 2);
+    await t.title('ZAV desk');   // the name the program gave itself
     // The top border's cell (5, 1), dragged 10 cells right and 6 down in steps.
     await t.mouse('move', 33, 12);
     await t.mouse('down', 33, 12);
