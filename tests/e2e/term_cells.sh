@@ -12,10 +12,7 @@ bin=${1:?usage: term_cells.sh BIN_DIR}
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../support/tools.sh"
 need_tools term_cells tmux
-for prog in zavdemo zavrec term_cell_lines; do
-  [ -x "$bin/$prog" ] || { echo "term_cells: FAIL: no $bin/$prog"; exit 1; }
-done
-bin=$(cd "$bin" && pwd)
+need_programs term_cells "$bin" zavdemo zavrec term_cell_lines
 
 tmp=$(mktemp -d)
 sock="zav-cells-$$"
