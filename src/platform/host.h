@@ -27,7 +27,9 @@
 /// would wait for ever) says why on stderr and ends with std::_Exit; so does a host whose
 /// display is lost under it (the window's X server gone), since its own thread may then be
 /// stuck holding locks that exit's hooks would wait for. No thread of a host ever ends the
-/// process itself, nor lets a library do so (Xlib's handlers of a lost display call exit()).
+/// process itself, nor lets a library do so (Xlib's handlers of a lost display call exit()),
+/// with one exception: a display lost under locks that the program's thread waits for, where
+/// the window host's handler ends the run with _exit after a grace of two seconds.
 /// A host that catches a signal gives the real screen back in the handler and then dies of
 /// the signal; it never calls exit from a handler.
 ///

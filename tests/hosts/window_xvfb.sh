@@ -3,7 +3,7 @@
 # AddressSanitizer, ThreadSanitizer): SIGTERM with standard error closed and a note sounding,
 # the quit keys, SIGTERM, the window destroyed by another
 # client, the demo's connection killed, and the display going away under the demo (the X
-# server killed while the frame loop runs). Each must end with its
+# server killed while the frame loop runs, and while the window opens). Each must end with its
 # status, and the demo's standard error must hold no sanitizer report: a display lost on the
 # display thread used to end the process there, running the program's destructors under its
 # frame loop. The system's display and bus libraries' own leaks are suppressed by the
@@ -106,6 +106,20 @@ wait "$xvfb_pid" 2>/dev/null
 xvfb_pid=""
 check_end 1 "the display going away"
 grep -q "display went away" "$tmp/demo.err" || fail "no word of the display going away"
+
+# The display going away while the window opens and shows: the display thread met it inside
+# SDL with the host's lock held, and the demo waited for that lock for ever, deaf to SIGTERM.
+for after in 0.2 0.4 0.6 0.8; do
+  start_display
+  (cd "$bin" && exec ./zavdemo) </dev/null >/dev/null 2>"$tmp/demo.err" &
+  demo_pid=$!
+  started "$demo_pid"
+  sleep "$after"
+  kill -9 "$xvfb_pid"
+  wait "$xvfb_pid" 2>/dev/null
+  xvfb_pid=""
+  check_end 1 "the display going away $after s after the start"
+done
 
 echo "window_xvfb: passed"
 exit 0

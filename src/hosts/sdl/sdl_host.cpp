@@ -137,10 +137,25 @@ struct Shared {
 // Xlib's or SDL's locks and so takes no lock of ours: the flag is atomic.
 Shared* g_display_shared = nullptr;
 
+// The program's thread meets it too, inside SDL (the wake-up SDL_PushEvent sends goes to the
+// display): then nobody is left to end the run, and this handler ends it. On the display
+// thread it gives the program's thread a while to do so, in case that thread waits for a lock
+// that SDL or Xlib holds here, and then ends the run itself.
+std::atomic<std::thread::id> g_display_thread{};
+constexpr unsigned lost_grace_ms = 2000;
+
+[[noreturn]] void end_for_display_lost() {   // async-signal-safe: the locks may be held
+    static const char word[] = "the window's display went away\n";
+    if (write(2, word, sizeof word - 1) < 0) {}
+    _exit(1);
+}
+
 int on_display_lost(void*) {
     g_display_shared->lost.store(true);
     g_display_shared->cv.notify_all();
-    for (;;) pause();
+    if (std::this_thread::get_id() != g_display_thread.load()) end_for_display_lost();
+    for (unsigned ms = 0; ms < lost_grace_ms; ms += 10) usleep(10000);
+    end_for_display_lost();
 }
 
 // Likewise Xlib's handler of a refused request (the window destroyed by another client,
@@ -302,15 +317,13 @@ private:
                 do dirty |= handle(ev);
                 while (SDL_PollEvent(&ev));
             }
+            bool show_now = false;
             {
+                // No call into SDL under the lock: one that meets the display gone never
+                // returns, and the program's thread would wait for the lock for ever.
                 std::lock_guard<std::mutex> lock(s_.m);
                 if (s_.stop || s_.x_error.load()) return;
-                if (s_.show && !shown) {
-                    SDL_ShowWindow(window_);
-                    frame_until = now + frame_wait_us;
-                    shown = dirty = redraw_ = true;
-                }
-                if (frame_until && (fit_frame() || now >= frame_until)) frame_until = 0;
+                show_now = s_.show && !shown;
                 if (s_.picture.seq != seen) {
                     seen = s_.picture.seq;
                     std::memcpy(fb_, s_.picture.fb, sizeof fb_);
@@ -322,6 +335,12 @@ private:
                     dirty = true;
                 }
             }
+            if (show_now) {
+                SDL_ShowWindow(window_);
+                frame_until = now + frame_wait_us;
+                shown = dirty = redraw_ = true;
+            }
+            if (frame_until && (fit_frame() || now >= frame_until)) frame_until = 0;
             show_system_pointer();
             if (tone_.load(std::memory_order_relaxed) && !audio_tried_) open_audio();
             const uint64_t t = mono_us();
@@ -657,7 +676,10 @@ private:
             shared_.keys.clear();
         }
         display_ = std::make_unique<Display>(shared_, tone_hz_);
-        thread_ = std::thread([d = display_.get()] { d->run(); });
+        thread_ = std::thread([d = display_.get()] {
+            g_display_thread.store(std::this_thread::get_id());
+            d->run();
+        });
         std::unique_lock<std::mutex> lock(shared_.m);
         shared_.cv.wait(lock, [&] { return shared_.started != 0; });
         if (shared_.started > 0) return true;
