@@ -95,15 +95,23 @@ std::vector<uint8_t> capture_raw() {
 
 std::vector<uint8_t> capture_rgb(unsigned scale, bool with_pointer) {
     if (scale == 0) scale = 1;
+    // The picture's colours first, the pointer over them, then each pixel made scale x scale.
     const uint8_t* fb = video_memory();
     const Rgb* pal = palette();
+    std::vector<Rgb> picture(frame_bytes);
+    for (size_t i = 0; i < frame_bytes; i++) picture[i] = pal[fb[i]];
+    if (with_pointer)
+        each_pointer_pixel(mouse_pointer(), [&](int x, int y, bool white) {
+            const uint8_t v = white ? 255 : 0;
+            picture[static_cast<size_t>(y) * screen_width + x] = Rgb{v, v, v};
+        });
     const unsigned w = screen_width * scale;
     std::vector<uint8_t> out(static_cast<size_t>(w) * screen_height * scale * 3);
     uint8_t* p = out.data();
     for (unsigned y = 0; y < screen_height; y++) {
         uint8_t* row = p;
         for (unsigned x = 0; x < screen_width; x++) {
-            const Rgb c = pal[fb[y * screen_width + x]];
+            const Rgb c = picture[y * screen_width + x];
             for (unsigned s = 0; s < scale; s++) {
                 *p++ = c.r;
                 *p++ = c.g;
@@ -112,14 +120,6 @@ std::vector<uint8_t> capture_rgb(unsigned scale, bool with_pointer) {
         }
         for (unsigned s = 1; s < scale; s++, p += w * 3) std::memcpy(p, row, w * 3);
     }
-    if (with_pointer)
-        each_pointer_pixel(mouse_pointer(), [&](int x, int y, bool white) {
-            const uint8_t v = white ? 255 : 0;
-            for (unsigned dy = 0; dy < scale; dy++) {
-                uint8_t* q = out.data() + ((static_cast<size_t>(y) * scale + dy) * w + x * scale) * 3;
-                std::memset(q, v, scale * 3);
-            }
-        });
     return out;
 }
 
