@@ -30,19 +30,13 @@ bool MouseDrag::start() {
     return true;
 }
 
-// The window may have been closed, or destroyed, since the last pass: it is only compared.
-bool MouseDrag::in_stack(const Window* w) const {
-    for (WinNode* n = Master_Of_Winds.get_bottom(); n; n = n->next)
-        if (n->window == w) return true;
-    return false;
-}
-
 bool MouseDrag::follow() {
     bool changed = false;
     const dos::MouseCount press = dos::mouse_presses(0);
     const dos::MouseCount release = dos::mouse_releases(0);
     const dos::MouseStatus now = dos::mouse_status();
-    if (window && !in_stack(window)) window = nullptr;
+    // The window may have been closed, or destroyed, since the last pass.
+    if (window && !Master_Of_Winds.in_stack(window)) window = nullptr;
     if (press.count > 0) {
         // The last press since the last pass picks the window, wherever the pointer is now.
         window = nullptr;

@@ -22,8 +22,6 @@ public:
     Window* dragging() const { return window; }
 
 private:
-    bool in_stack(const Window* w) const;
-
     Window* window = nullptr;   // the window being dragged
     int grab_x = 0;             // the cell pressed, from the window's top-left corner
     int grab_y = 0;

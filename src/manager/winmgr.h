@@ -53,6 +53,8 @@ public:
     /// Take a window out and put it back on top (Window::up_Simba()); nothing when it is not in
     /// the stack.
     void arise(Window* window);
+    /// Whether window stands in the stack (a window closed, or destroyed, is only compared).
+    bool in_stack(const Window* window) const { return find(window) != nullptr; }
     /// 1 when window is the top of the stack, else 0.
     int is_top(const Window* window) const { return top && top->window == window; }
     /// The number of windows in the stack.

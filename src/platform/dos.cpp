@@ -130,8 +130,6 @@ Host* serviced_host() {
     return m.host;
 }
 
-Host* booted_host() { return boot().host; }
-
 namespace {
 
 // Port handlers, named after their ports.

@@ -6,10 +6,9 @@
 
 namespace dos {
 
-/// Start the machine if it has not been (the host it boots with attached), and give the
-/// attached host, or nullptr.
-Host* booted_host();
-/// The same, then Host::service(): what every call that reads input does first.
+/// Start the machine if it has not been (the host it boots with attached), let the attached
+/// host read its input (Host::service()), and give that host, or nullptr: what every call
+/// that reads input does first.
 Host* serviced_host();
 /// The mouse driver as at power-on: not reset, nothing posted (a host is attached).
 void mouse_power_on();

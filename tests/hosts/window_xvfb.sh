@@ -111,9 +111,7 @@ grep -q "display went away" "$tmp/demo.err" || fail "no word of the display goin
 # SDL with the host's lock held, and the demo waited for that lock for ever, deaf to SIGTERM.
 for after in 0.2 0.4 0.6 0.8; do
   start_display
-  (cd "$bin" && exec ./zavdemo) </dev/null >/dev/null 2>"$tmp/demo.err" &
-  demo_pid=$!
-  started "$demo_pid"
+  start_program zavdemo
   sleep "$after"
   kill -9 "$xvfb_pid"
   wait "$xvfb_pid" 2>/dev/null

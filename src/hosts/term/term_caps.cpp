@@ -6,6 +6,15 @@
 #include <term.h>   // its capability macros come last: after it, only code that needs none
 
 namespace dos::term {
+namespace {
+
+// The current entry has the string capability name, and it is not empty.
+bool has_string(const char* name) {
+    const char* s = tigetstr(const_cast<char*>(name));
+    return s != nullptr && s != reinterpret_cast<char*>(-1) && *s;
+}
+
+}  // namespace
 
 TermCaps read_caps(const char* term) {
     TermCaps c;
@@ -21,13 +30,11 @@ TermCaps read_caps(const char* term) {
         return c;
     }
     c.described = true;
-    const char* cup = tigetstr(const_cast<char*>("cup"));
-    c.addressing = cup != nullptr && cup != reinterpret_cast<char*>(-1) && *cup;
+    c.addressing = has_string("cup");
     const int n = tigetnum(const_cast<char*>("colors"));
     c.colours = n > 0 ? n : 0;
     c.direct = tigetflag(const_cast<char*>("RGB")) > 0 || tigetflag(const_cast<char*>("Tc")) > 0;
-    const char* smpch = tigetstr(const_cast<char*>("smpch"));
-    c.pc_charset = smpch != nullptr && smpch != reinterpret_cast<char*>(-1) && *smpch;
+    c.pc_charset = has_string("smpch");
     del_curterm(cur_term);
     set_curterm(before);
     return c;

@@ -356,8 +356,8 @@ void LastPicture::keep(const uint8_t* frame, const Rgb* now) {
 
 void synchronize(std::string& out, size_t start) {
     if (out.size() == start) return;
-    out.insert(start, "\x1b[?2026h");
-    out += "\x1b[?2026l";
+    out.insert(start, sync_begin);
+    out += sync_end;
 }
 
 void Painter::invalidate() { last_.all_dirty = true; }

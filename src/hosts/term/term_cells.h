@@ -124,6 +124,10 @@ struct LastPicture {
     void keep(const uint8_t* frame, const Rgb* now);
 };
 
+// A synchronized update's start and end: terminals that know it show what lies between
+// whole (others ignore it).
+constexpr char sync_begin[] = "\x1b[?2026h", sync_end[] = "\x1b[?2026l";
+
 // Wraps what a paint appended to out after start in synchronized output, so that terminals
 // that know it show the frame whole (others ignore it); nothing when nothing was appended.
 void synchronize(std::string& out, size_t start);

@@ -5,6 +5,7 @@
 #include "hosts/files/data_files.h"
 #include "hosts/picture.h"
 #include "hosts/real_time_host.h"
+#include "hosts/term/picture_encoder.h"
 #include "hosts/term/term_caps.h"
 #include "hosts/term/term_cells.h"
 #include "hosts/term/term_detect.h"
@@ -341,10 +342,11 @@ private:
     static constexpr uint64_t frame_us = refresh_us;   // unpaced too, a picture each refresh
     static constexpr int backlog_limit = 32768;   // bytes the terminal may lag before waiting
     static constexpr size_t read_slice = 512;     // bytes of input read at most a look
-    // Bytes of a frame written at most at once: leaving waits for no more than one piece
-    // (the painter's images are cut at most every 2048 bytes, a kitty chunk with its head
-    // fits), and a write that takes longer than lag_us says the terminal lags.
-    static constexpr size_t piece_bytes = 4096;
+    // Bytes of a frame written at most at once: leaving waits for no more than one write,
+    // and a write that takes longer than lag_us says the terminal lags. It holds the whole of
+    // the stretch between two of an image's cuts (a kitty chunk with its head fits).
+    static constexpr size_t write_bytes = 4096;
+    static_assert(write_bytes >= 2 * piece_bytes, "a write holds a piece between cuts");
     static constexpr uint64_t lag_us = 20000;
 
     // The terminal in our mode, or about to be again after a suspend.
@@ -608,7 +610,7 @@ private:
         map_ = m;
     }
 
-    // Writes out_ in pieces of at most piece_bytes, each ending at one of cuts_ where one
+    // Writes out_ in pieces of at most write_bytes, each ending at one of cuts_ where one
     // falls in it (the cells' and the notice's output has none: a piece may end anywhere in
     // it, inside a sequence). Stops between two pieces when the painter is told to stop.
     void write_frame() {
@@ -618,8 +620,8 @@ private:
         size_t at = 0, c = 0;
         while (at < out_.size()) {
             while (c < cuts_.size() && cuts_[c].end <= at) c++;
-            // The piece: to the last cut within piece_bytes, else piece_bytes into a segment.
-            size_t end = at + piece_bytes;
+            // The piece: to the last cut within write_bytes, else write_bytes into a segment.
+            size_t end = at + write_bytes;
             uint8_t during = cuts_[c].during, after = cuts_[c].during;
             if (cuts_[c].end <= end) {
                 while (c + 1 < cuts_.size() && cuts_[c + 1].end <= end) during |= cuts_[++c].during;

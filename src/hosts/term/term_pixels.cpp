@@ -11,7 +11,6 @@
 namespace dos::term {
 namespace {
 
-constexpr char sync_begin[] = "\x1b[?2026h", sync_end[] = "\x1b[?2026l";
 constexpr unsigned merge_gap = 2;          // cells between two changed runs sent as one
 constexpr size_t most_rects = 64;          // more, and the whole box of them goes
 
